@@ -1,0 +1,71 @@
+// Platform arithmetic of the 32-bit Windows build: the x87 unit at whatever
+// precision the host's control word sets, a value rounded to double only
+// when it is stored.  This header and its linux64 twin hold every arithmetic
+// difference between the two builds; the build picks one by its include path.
+//
+// The control word is never set, reset or saved, except inside each
+// conversion to integer, which switches rounding to truncation for one fistp
+// and restores the caller's word at once.
+#ifndef PLATFORM_HPP
+#define PLATFORM_HPP
+
+#include <cstdint>
+
+namespace platform {
+
+// The type in which one term or one update is formed before it is stored
+// into Out: the x87 register itself, so nothing is rounded to double before
+// the store (a spilled temporary keeps all 80 bits too).  Its operations run
+// at the precision the control word sets.
+using Working = long double;
+
+// An x87 value truncated toward zero to a 64-bit integer, of which the low
+// 32 bits are kept.  NaN, infinities and magnitudes of 2^63 or more give the
+// integer indefinite 0x8000000000000000 (invalid operation masked), whose
+// low half is 0.  long double is the x87 register format here, so the value
+// arrives exactly as the unit computed it.
+inline std::int32_t truncateLow32(long double value)
+{
+    std::uint16_t saved, truncating;
+    std::int64_t wide;
+    __asm__ volatile("fnstcw %[saved]\n\t"
+                     "movzwl %[saved], %%eax\n\t"
+                     "orl $0x0C00, %%eax\n\t"
+                     "movw %%ax, %[trunc]\n\t"
+                     "fldcw %[trunc]\n\t"
+                     "fistpll %[wide]\n\t"
+                     "fldcw %[saved]\n\t"
+                     : [saved] "=m"(saved), [trunc] "=m"(truncating), [wide] "=m"(wide)
+                     : "t"(value)
+                     : "eax", "st");
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(wide));
+}
+
+// A double truncated toward zero to a 64-bit integer, low 32 bits kept.
+inline std::int32_t toInt32Truncated(double value)
+{
+    return truncateLow32(value);
+}
+
+// Offset in Bank of tap k of the row that `select` names: k*A is converted
+// exactly and added to select - 1.0 in the x87 unit (at the control word's
+// precision), and that one sum is truncated.  The caller guarantees
+// 1 <= select <= A and 0 <= k < K with A*K < 2^31, so the sum lies in
+// [k*A, k*A + A - 1] whatever the precision.
+inline std::int32_t elementIndex(double select, std::int32_t k, std::int32_t A)
+{
+    const long double column = k * A;
+    return truncateLow32(column + (static_cast<long double>(select) - 1.0L));
+}
+
+// A value that was stored to a double in memory, read back from memory.
+// GCC may otherwise reuse the extended-precision register it stored from,
+// which would skip the rounding the store performs.
+inline double readBack(const double* p)
+{
+    return *static_cast<const volatile double*>(p);
+}
+
+}  // namespace platform
+
+#endif

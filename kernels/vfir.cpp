@@ -1,0 +1,37 @@
+// The order of operations is the contract: outputs in ascending order, and
+// within an output its terms in ascending signal index (descending tap), each
+// product rounded as the platform rounds it and each sum stored into Out[i]
+// before the next term reads Out[i] back.
+//
+// With 0 <= Shift <= K-1 and N >= K-1 the per-output tap range below splits
+// into the classic phases: head outputs 0 .. K-Shift-2 (signal cut at 0),
+// body outputs with all K taps, tail outputs N-Shift .. N-1 (signal cut at
+// N-1).  Outside those limits the same ranges simply give fewer (or no)
+// terms, so no access ever leaves the arrays.
+#include "vfir.hpp"
+
+#include "platform.hpp"
+
+VfirStatus vfirAccumulate(double* Out, std::int32_t N, const double* Signal, const double* Bank,
+                          std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift)
+{
+    if (N <= 0 || K <= 0)
+        return VfirStatus::complete;
+
+    // Index arithmetic in 64 bits: i + Shift may leave the 32-bit range.
+    for (std::int64_t i = 0; i < N; ++i) {
+        const std::int64_t sample = i + Shift;  // convolution sample for output i
+        const std::int64_t first = sample - K + 1 > 0 ? sample - K + 1 : 0;
+        const std::int64_t last = sample < N - 1 ? sample : N - 1;
+        for (std::int64_t j = first; j <= last; ++j) {
+            const double select = Select[i];
+            if (!(select >= 1.0 && select <= A))
+                return VfirStatus::selectorOutOfRange;
+            const auto tap = static_cast<std::int32_t>(sample - j);
+            const platform::Working product =
+                platform::Working(Signal[j]) * Bank[platform::elementIndex(select, tap, A)];
+            Out[i] = static_cast<double>(platform::readBack(&Out[i]) + product);
+        }
+    }
+    return VfirStatus::complete;
+}

@@ -1,0 +1,54 @@
+// The checks both gateways share.  Each reads like the rule it enforces and
+// asks the host only what that rule needs; none of them reports anything, so
+// the gateway that calls it owns the message.
+#ifndef GATEWAY_HPP
+#define GATEWAY_HPP
+
+#include <cstddef>
+#include <cstdint>
+
+#include "mexapi.h"
+#include "platform.hpp"
+
+namespace gateway {
+
+
+inline bool isRealFullDouble(const mxArray* array)
+{
+    return mxIsDouble(array) && !mxIsComplex(array) && !mxIsSparse(array);
+}
+
+// A count the kernels can index: below 2^31.  On 32-bit hosts every size_t
+// below 2^31 qualifies as well.
+inline bool fitsKernel(std::size_t count)
+{
+    return count <= std::size_t{INT32_MAX};
+}
+
+// A scalar that is finite and whose truncation toward zero is a 32-bit
+// signed integer.  The test is on the double itself, before any platform
+// conversion, so both builds refuse exactly the same values.
+inline bool truncatesIntoInt32(double value)
+{
+    return value > -2147483649.0 && value < 2147483648.0;
+}
+
+// Whether the first `count` doubles at a and at b overlap in memory.
+inline bool sharesStorage(const double* a, const double* b, std::size_t count)
+{
+    const auto x = reinterpret_cast<std::uintptr_t>(a);
+    const auto y = reinterpret_cast<std::uintptr_t>(b);
+    const std::uintptr_t bytes = count * sizeof(double);
+    return count > 0 && x < y + bytes && y < x + bytes;
+}
+
+// The host's error call does not return; the gateway returns right after it
+// all the same, so nothing runs past a refusal even on a host that did.
+inline void refuse(const char* message)
+{
+    mexErrMsgTxt(message);
+}
+
+}  // namespace gateway
+
+#endif

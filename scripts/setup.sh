@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs.  Usage: scripts/setup.sh [linux|windows|all]
+#   linux   : compilers, CMake, GoogleTest, Octave, readelf
+#   all     : the above plus the i686 mingw-w64 cross toolchain, Wine (32-bit),
+#             pefile, clang sanitizer runtimes, Google Benchmark and gnuplot
+# Runs apt-get directly as root, through sudo otherwise, and else prints the
+# command to run and stops.
+set -euo pipefail
+
+what=${1:-all}
+linux_pkgs=(g++ cmake ninja-build make libgtest-dev octave python3 binutils file zip unzip)
+extra_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 python3-pefile
+            clang libclang-rt-14-dev libbenchmark-dev valgrind gnuplot-nox)
+case "$what" in
+  linux) pkgs=("${linux_pkgs[@]}"); need_i386=0 ;;
+  all|windows) pkgs=("${linux_pkgs[@]}" "${extra_pkgs[@]}"); need_i386=1 ;;
+  *) echo "usage: $0 [linux|all]" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${pkgs[@]}"; do
+  # wine32 is an i386 package: ask for it with its architecture.
+  q=$p; [ "$p" = wine32 ] && q=wine32:i386
+  dpkg-query -W -f='${Status}' "$q" 2>/dev/null | grep -q 'install ok installed' || missing+=("$q")
+done
+i386_missing=0
+if [ "$need_i386" = 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then i386_missing=1; fi
+[ ${#missing[@]} -eq 0 ] && [ $i386_missing = 0 ] && exit 0
+
+if [ "$(id -u)" = 0 ]; then sudo=()
+elif command -v sudo >/dev/null 2>&1; then sudo=(sudo)
+else
+  echo "Missing Debian packages: ${missing[*]}" >&2
+  echo "Install them as root with:" >&2
+  [ $i386_missing = 1 ] && echo "  dpkg --add-architecture i386" >&2
+  echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+[ $i386_missing = 1 ] && "${sudo[@]}" dpkg --add-architecture i386
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
