@@ -1,0 +1,418 @@
+#include "gateway_cases.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <sstream>
+
+namespace cases {
+
+using standin::ClassId;
+
+namespace {
+
+const double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+const double two31 = 2147483648.0;
+const double two32 = 4294967296.0;
+
+}  // namespace
+
+ArraySpec row(std::vector<double> values)
+{
+    ArraySpec s;
+    s.dims = {1, values.size()};
+    s.values = std::move(values);
+    return s;
+}
+
+ArraySpec column(std::vector<double> values)
+{
+    ArraySpec s;
+    s.dims = {values.size(), 1};
+    s.values = std::move(values);
+    return s;
+}
+
+ArraySpec matrix(std::size_t rows, std::size_t columns, std::vector<double> values)
+{
+    ArraySpec s;
+    s.dims = {rows, columns};
+    s.values = std::move(values);
+    return s;
+}
+
+ArraySpec scalar(double value) { return row({value}); }
+
+ArraySpec sameAs(int argument)
+{
+    ArraySpec s;
+    s.sharesWith = argument;
+    return s;
+}
+
+ArraySpec ofClass(ClassId classId, std::vector<std::size_t> dims)
+{
+    ArraySpec s;
+    s.classId = classId;
+    s.dims = std::move(dims);
+    return s;
+}
+
+ArraySpec complexOf(ArraySpec spec)
+{
+    spec.complex = true;
+    return spec;
+}
+
+ArraySpec sparseOf(ArraySpec spec)
+{
+    spec.sparse = true;
+    return spec;
+}
+
+ArraySpec huge(std::vector<std::size_t> dims)
+{
+    ArraySpec s;
+    s.dims = std::move(dims);
+    s.noStorage = true;
+    return s;
+}
+
+bool appliesTo(const GatewayCase& c, Platform platform)
+{
+    return c.platform == Platform::any || c.platform == platform;
+}
+
+Call buildCall(const GatewayCase& c)
+{
+    Call call;
+    for (const ArraySpec& spec : c.args) {
+        standin::Array array;
+        if (spec.sharesWith >= 0) {
+            array = standin::shareOf(*call.arrays.at(spec.sharesWith));
+        } else if (spec.noStorage) {
+            array = standin::makeArray(spec.classId, {});
+            array->dims = spec.dims;
+        } else {
+            array = standin::makeArray(spec.classId, spec.dims, spec.complex, spec.sparse,
+                                       spec.sparse ? spec.values.size() : 0);
+            for (std::size_t i = 0; i < spec.values.size() && i < array->capacity; ++i)
+                array->storage[i] = spec.values[i];
+        }
+        call.prhs.push_back(array.get());
+        call.arrays.push_back(std::move(array));
+    }
+    return call;
+}
+
+bool sameValues(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::isnan(a[i]) && std::isnan(b[i]))
+            continue;
+        if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0)
+            return false;
+    }
+    return true;
+}
+
+std::string describe(const std::vector<double>& values)
+{
+    std::ostringstream text;
+    text.precision(17);
+    text << "[";
+    for (std::size_t i = 0; i < values.size(); ++i)
+        text << (i ? " " : "") << values[i];
+    text << "]";
+    return text.str();
+}
+
+// k__vfir(Out, Signal, Bank, Select, Shift).  Bank values are column-major:
+// matrix(2, 3, {1, 2, 10, 20, 100, 200}) holds rows 1 10 100 and 2 20 200.
+std::vector<GatewayCase> vfirCases()
+{
+    const auto sig = row({1, 2, 4, 8, 16});
+    const auto taps = row({1, 10, 100});
+    const auto ones5 = row({1, 1, 1, 1, 1});
+    const auto zeros5 = row({0, 0, 0, 0, 0});
+    const std::string fiveIn = "K__VFIR requires five input arguments.";
+    const std::string zeroOut = "K__VFIR requires zero output arguments.";
+    const std::string tooLarge = "K__VFIR: arrays of 2^31 or more elements are not supported.";
+    const std::string badShift =
+        "K__VFIR: Shift must be finite and within the 32-bit integer range.";
+    const std::string badSelect =
+        "K__VFIR: each Select value must lie between 1 and the number of rows of Bank.";
+
+    std::vector<GatewayCase> t = {
+        // Results within the kernel's limits.
+        {"causal S=0", 0, {zeros5, sig, taps, ones5, scalar(0)}, "", {1, 12, 124, 248, 496}},
+        {"S=1", 0, {zeros5, sig, taps, ones5, scalar(1)}, "", {12, 124, 248, 496, 960}},
+        {"S=K-1", 0, {zeros5, sig, taps, ones5, scalar(2)}, "", {124, 248, 496, 960, 1600}},
+        {"adds to Out", 0, {ones5, sig, taps, ones5, scalar(1)}, "", {13, 125, 249, 497, 961}},
+        {"two filters", 0,
+         {zeros5, sig, matrix(2, 3, {1, 2, 10, 20, 100, 200}), row({1, 2, 1, 2, 1}), scalar(0)},
+         "", {1, 24, 124, 496, 496}},
+        {"terms in ascending signal index", 0,
+         {row({0, 0, 0}), row({1, 1, 1}), row({-1e16, 1e16, 1}), row({1, 1, 1}), scalar(2)}, "",
+         {0, 1e16, 1}},
+        {"one tap per row", 0,
+         {row({0, 0, 0, 0}), row({1, 2, 4, 8}), column({3, 5}), row({1, 2, 2, 1}), scalar(0)},
+         "", {3, 10, 20, 24}},
+        {"N=K-1, S=0", 0, {row({0, 0}), row({1, 2}), taps, row({1, 1}), scalar(0)}, "", {1, 12}},
+        {"N=K-1, S=1", 0, {row({0, 0}), row({1, 2}), taps, row({1, 1}), scalar(1)}, "", {12, 120}},
+        {"N=K-1, S=2", 0, {row({0, 0}), row({1, 2}), taps, row({1, 1}), scalar(2)}, "",
+         {120, 200}},
+        {"fractional selector and the last row", 0,
+         {row({0, 0, 0}), row({1, 1, 1}), column({1, 10, 100}), row({2.5, 3, 1.999}), scalar(0)},
+         "", {10, 100, 1}},
+        {"product rounded before the sum", 0,
+         {row({-0.03}), row({0.3}), scalar(0.1), row({1}), scalar(0)}, "", {0}},
+        {"K=0 still checks Shift", 0,
+         {row({7, 7}), row({}), matrix(1, 0), row({}), scalar(nan)}, badShift},
+        {"K=0 with a valid shift", 0, {row({7, 7}), row({}), matrix(1, 0), row({}), scalar(3)},
+         "", {7, 7}},
+        {"N=0", 0, {row({}), row({}), taps, row({}), scalar(0)}, "", {}},
+        {"Out shares Signal", 0, {sig, sameAs(0), taps, ones5, scalar(0)}, "",
+         {2, 44, 1288, 34576, 949152}},
+        {"column Out: N=1", 0,
+         {column({1, 1, 1, 1, 1}), row({2, 3, 5, 7, 11}), row({10, 100}), ones5, scalar(0)}, "",
+         {21, 1, 1, 1, 1}},
+        {"2x3 Out: N=3", 0, {matrix(2, 3), row({1, 2, 4}), taps, row({1, 1, 1}), scalar(0)}, "",
+         {1, 12, 124, 0, 0, 0}},
+        {"Shift 1.9 acts as 1", 0, {zeros5, sig, taps, ones5, scalar(1.9)}, "",
+         {12, 124, 248, 496, 960}},
+        {"Shift -0.9 acts as 0", 0, {zeros5, sig, taps, ones5, scalar(-0.9)}, "",
+         {1, 12, 124, 248, 496}},
+        {"longer Signal and Select", 0,
+         {row({0, 0, 0}), sig, taps, row({1, 1, 1, nan, 0}), scalar(0)}, "", {1, 12, 124}},
+        {"Out zeros(5,0): N=0", 0, {matrix(5, 0), row({}), taps, row({}), scalar(0)}, "", {}},
+
+        // Computed beyond the kernel's limits: the same formula.
+        {"negative shift delays", 0, {zeros5, sig, taps, ones5, scalar(-1)}, "",
+         {0, 1, 12, 124, 248}},
+        {"shift past K-1", 0, {zeros5, sig, taps, ones5, scalar(3)}, "",
+         {248, 496, 960, 1600, 0}},
+        {"N < K-1", 0, {row({0}), row({3}), taps, row({1}), scalar(1)}, "", {30}},
+        {"largest shift", 0, {ones5, sig, taps, ones5, scalar(2147483647)}, "", {1, 1, 1, 1, 1}},
+        {"smallest shift", 0, {ones5, sig, taps, ones5, scalar(-2147483648.0)}, "",
+         {1, 1, 1, 1, 1}},
+        {"shift just below 2^31 truncates", 0, {ones5, sig, taps, ones5, scalar(2147483647.9)},
+         "", {1, 1, 1, 1, 1}},
+        {"shift just above -2^31-1 truncates", 0,
+         {ones5, sig, taps, ones5, scalar(-2147483648.9)}, "", {1, 1, 1, 1, 1}},
+
+        // Argument and result counts.
+        {"four arguments", 0, {zeros5, sig, taps, ones5}, fiveIn},
+        {"six arguments and a result", 1, {zeros5, sig, taps, ones5, scalar(0), scalar(0)},
+         fiveIn},
+        {"no arguments", 0, {}, fiveIn},
+        {"one result", 1, {zeros5, sig, taps, ones5, scalar(0)}, zeroOut},
+        {"negative result count passes", -1, {zeros5, sig, taps, ones5, scalar(0)}, "",
+         {1, 12, 124, 248, 496}},
+
+        // Classes, in argument order.
+        {"Out int32", 0, {ofClass(ClassId::int32, {1, 5}), sig, taps, ones5, scalar(nan)},
+         "K__VFIR: Out must be a real double array."},
+        {"Out char", 0, {ofClass(ClassId::char_, {1, 5}), sig, taps, ones5, scalar(0)},
+         "K__VFIR: Out must be a real double array."},
+        {"Out complex", 0, {complexOf(zeros5), sig, taps, ones5, scalar(0)},
+         "K__VFIR: Out must be a real double array."},
+        {"Signal single", 0, {zeros5, ofClass(ClassId::single, {1, 5}), taps, ones5, scalar(0)},
+         "K__VFIR: Signal must be a real double array."},
+        {"Bank complex", 0, {zeros5, sig, complexOf(taps), ones5, scalar(0)},
+         "K__VFIR: Bank must be a real double array."},
+        {"Bank cell", 0, {zeros5, sig, ofClass(ClassId::cell, {1, 3}), ones5, scalar(0)},
+         "K__VFIR: Bank must be a real double array."},
+        {"Select sparse", 0, {zeros5, sig, taps, sparseOf(ones5), scalar(0)},
+         "K__VFIR: Select must be a real double array."},
+        {"Select logical", 0, {zeros5, sig, taps, ofClass(ClassId::logical, {1, 5}), scalar(0)},
+         "K__VFIR: Select must be a real double array."},
+        {"Signal before Bank", 0,
+         {zeros5, complexOf(sig), ofClass(ClassId::int32, {1, 3}), ones5, scalar(0)},
+         "K__VFIR: Signal must be a real double array."},
+
+        // Counts of 2^31 or more.
+        {"Out of 2^31 columns", 0, {huge({1, 2147483648u}), sig, taps, ones5, scalar(0)},
+         tooLarge},
+        {"Signal of 2^31 elements", 0, {zeros5, huge({2147483648u, 1}), taps, ones5, scalar(0)},
+         tooLarge},
+        {"Select of 2^32 + 5 elements", 0,
+         {zeros5, sig, taps, huge({1, 4294967301u}), scalar(0)}, tooLarge},
+        {"Bank of 2^16 x 2^15", 0, {zeros5, sig, huge({65536, 32768}), ones5, scalar(0)},
+         tooLarge},
+        {"Out of 2^31 columns and no rows", 0,
+         {huge({0, 2147483648u}), sig, taps, ones5, scalar(0)}, tooLarge},
+        {"count before Shift", 0, {zeros5, sig, taps, huge({1, 2147483648u}), scalar(nan)},
+         tooLarge},
+
+        // Shift.
+        {"Shift NaN", 0, {zeros5, sig, taps, ones5, scalar(nan)}, badShift},
+        {"Shift +Inf", 0, {zeros5, sig, taps, ones5, scalar(inf)}, badShift},
+        {"Shift -Inf", 0, {zeros5, sig, taps, ones5, scalar(-inf)}, badShift},
+        {"Shift 2^31", 0, {zeros5, sig, taps, ones5, scalar(two31)}, badShift},
+        {"Shift -2^31-1", 0, {zeros5, sig, taps, ones5, scalar(-two31 - 1)}, badShift},
+        {"Shift 2^32", 0, {zeros5, sig, taps, ones5, scalar(two32)}, badShift},
+        {"Shift before sizes", 0, {zeros5, row({1}), taps, ones5, scalar(nan)}, badShift},
+
+        // Sizes and selectors, when N >= 1 and K >= 1.
+        {"Out zeros(0,5)", 0, {matrix(0, 5), sig, taps, ones5, scalar(0)},
+         "K__VFIR: Out must hold at least as many elements as it has columns."},
+        {"Signal short", 0, {zeros5, row({1, 2, 4, 8}), taps, row({0, 0, 0, 0, 0}), scalar(0)},
+         "K__VFIR: Signal must have at least as many elements as Out has columns."},
+        {"Select short", 0, {zeros5, sig, taps, row({1, 1, 1, 1}), scalar(0)},
+         "K__VFIR: Select must have at least as many elements as Out has columns."},
+        {"Select missing", 0, {zeros5, sig, taps, row({}), scalar(0)},
+         "K__VFIR: Select must have at least as many elements as Out has columns."},
+        {"selector 0", 0, {zeros5, sig, taps, row({1, 1, 0, 1, 1}), scalar(0)}, badSelect},
+        {"selector 0.5", 0, {zeros5, sig, taps, row({1, 1, 1, 1, 0.5}), scalar(0)}, badSelect},
+        {"selector tiny", 0, {zeros5, sig, taps, row({1e-300, 1, 1, 1, 1}), scalar(0)},
+         badSelect},
+        {"selector A+0.5", 0, {zeros5, sig, taps, row({1, 1.5, 1, 1, 1}), scalar(0)}, badSelect},
+        {"selector A+1", 0,
+         {zeros5, sig, matrix(2, 3, {1, 2, 10, 20, 100, 200}), row({1, 2, 3, 1, 1}), scalar(0)},
+         badSelect},
+        {"selector NaN", 0, {zeros5, sig, taps, row({1, 1, 1, nan, 1}), scalar(0)}, badSelect},
+        {"selector -Inf", 0, {zeros5, sig, taps, row({-inf, 1, 1, 1, 1}), scalar(0)}, badSelect},
+        {"Bank with no rows", 0, {zeros5, sig, matrix(0, 3), ones5, scalar(0)}, badSelect},
+        {"Bank with no columns skips the checks", 0,
+         {zeros5, row({}), matrix(3, 0), row({}), scalar(0)}, "", {0, 0, 0, 0, 0}},
+
+        // Out shares storage with Select: each term re-reads its selector.
+        // Out[0] = 1 + 1*1 names row 2 of a one-row Bank at its second term.
+        {"selector overwritten during the call", 0,
+         {row({1, 1}), row({1, 1}), row({1, 1}), sameAs(0), scalar(1)}, badSelect, {2, 1}},
+        {"selector re-read stays in range", 0,
+         {row({1, 1}), row({1, 1}), matrix(3, 2, {0.5, 0.5, 0.5, 0.5, 0.5, 0.5}), sameAs(0),
+          scalar(1)},
+         "", {2, 1.5}},
+    };
+    return t;
+}
+
+// k__rsum(Out, Signal, Width, Ahead, Option).
+std::vector<GatewayCase> rsumCases()
+{
+    const auto sig = column({1, 2, 4, 8, 16, 32});
+    const auto out6 = column({0, 0, 0, 0, 0, 0});
+    const auto nan6 = column({nan, nan, nan, nan, nan, nan});
+    const auto one = scalar(1);
+    const std::string fiveIn = "K_RSUM requires five input arguments.";
+    const std::string zeroOut = "K_RSUM requires zero output arguments.";
+    const std::string fastLong = "'SumFastLong' not programmed yet.";
+    const std::string bogus = "Bogus value for 'Option'.";
+    const std::string tooLarge = "K_RSUM: arrays of 2^31 or more elements are not supported.";
+    const std::string badScalar =
+        "K_RSUM: Width and Ahead must be finite and within the 32-bit integer range.";
+    const std::string badWidth = "K_RSUM: Width must be at least 1.";
+    const auto call = [&](double width, double ahead, double option = 1) {
+        return std::vector<ArraySpec>{out6, sig, scalar(width), scalar(ahead), scalar(option)};
+    };
+    const auto small = [](double width, double ahead) {
+        return std::vector<ArraySpec>{column({9, 9, 9}), column({1, 2, 4}), scalar(width),
+                                      scalar(ahead), scalar(1)};
+    };
+
+    std::vector<GatewayCase> t = {
+        // Results within the kernel's limits.
+        {"Width 3 Ahead 1", 0, call(3, 1), "", {3, 7, 14, 28, 56, 48}},
+        {"Width 3 Ahead 0", 0, call(3, 0), "", {1, 3, 7, 14, 28, 56}},
+        {"Width 3 Ahead 2", 0, call(3, 2), "", {7, 14, 28, 56, 48, 32}},
+        {"cumulative sums", 0, call(6, 0), "", {1, 3, 7, 15, 31, 63}},
+        {"sums to the end", 0, call(6, 5), "", {63, 62, 60, 56, 48, 32}},
+        {"Width 1 copies", 0, call(1, 0), "", {1, 2, 4, 8, 16, 32}},
+        {"N=1", 0, {column({9}), column({5}), one, scalar(0), one}, "", {5}},
+        {"old Out ignored", 0, {nan6, sig, scalar(3), scalar(1), one}, "",
+         {3, 7, 14, 28, 56, 48}},
+        {"NaN stays", 0, {out6, column({1, nan, 4, 8, 16, 32}), scalar(2), scalar(0), one}, "",
+         {1, nan, nan, nan, nan, nan}},
+        {"absorbed sample stays lost", 0,
+         {out6, column({1e16, 1, 1, 1, 1, 1}), scalar(2), scalar(0), one}, "",
+         {1e16, 1e16, 0, 0, 0, 0}},
+        {"Width 3.9 Ahead 1.9", 0, call(3.9, 1.9), "", {3, 7, 14, 28, 56, 48}},
+        {"row Out: N=1", 0, {row({9, 9, 9, 9}), sig, one, scalar(0), one}, "", {1, 9, 9, 9}},
+        {"matrix Out: first column", 0, {matrix(3, 2, {9, 9, 9, 9, 9, 9}), sig, scalar(2),
+                                         scalar(0), one},
+         "", {1, 3, 6, 9, 9, 9}},
+        {"longer Signal", 0, {column({0, 0, 0}), sig, scalar(2), scalar(1), one}, "", {3, 6, 4}},
+        {"N=0", 0, {matrix(0, 1), row({}), one, scalar(0), one}, "", {}},
+
+        // Computed beyond the kernel's limits: the exact window sums.
+        {"Width beyond N", 0, small(5, 0), "", {1, 3, 7}},
+        {"Width beyond N, Ahead beyond N", 0, small(5, 4), "", {7, 6, 4}},
+        {"Ahead = Width", 0, small(2, 2), "", {6, 4, 0}},
+        {"Ahead beyond Width", 0, small(1, 1), "", {2, 4, 0}},
+        {"negative Ahead", 0, small(1, -1), "", {0, 1, 2}},
+        {"window before the signal", 0, small(2, -5), "", {0, 0, 0}},
+        {"window past the signal", 0, small(2, 7), "", {0, 0, 0}},
+        {"largest Width and Ahead", 0, small(2147483647, 2147483647), "", {6, 4, 0}},
+        {"largest Width, smallest Ahead", 0, small(2147483647, -2147483648.0), "", {0, 0, 0}},
+        {"largest Width, Ahead 0", 0, small(2147483647, 0), "", {1, 3, 7}},
+        {"Width 1, smallest Ahead", 0, small(1, -2147483648.0), "", {0, 0, 0}},
+
+        // Counts and the method selector.
+        {"four arguments", 0, {out6, sig, one, one}, fiveIn},
+        {"six arguments and a result", 2, {out6, sig, one, one, one, one}, fiveIn},
+        {"one result", 1, call(3, 1), zeroOut},
+        {"negative result count passes", -1, call(3, 1), "", {3, 7, 14, 28, 56, 48}},
+        {"Option 1.9", 0, call(3, 1, 1.9), "", {3, 7, 14, 28, 56, 48}},
+        {"Option 2", 0, call(3, 1, 2), fastLong},
+        {"Option 2.7", 0, call(3, 1, 2.7), fastLong},
+        {"Option 0", 0, call(3, 1, 0), bogus},
+        {"Option 0.99", 0, call(3, 1, 0.99), bogus},
+        {"Option -0.5", 0, call(3, 1, -0.5), bogus},
+        {"Option -1", 0, call(3, 1, -1), bogus},
+        {"Option 3", 0, call(3, 1, 3), bogus},
+        {"Option NaN", 0, call(3, 1, nan), bogus},
+        {"Option +Inf", 0, call(3, 1, inf), bogus},
+        {"Option -Inf", 0, call(3, 1, -inf), bogus},
+        {"Option 2^32+1 on Linux", 0, call(3, 1, two32 + 1), bogus, {}, Platform::linux64},
+        {"Option 2^32+2 on Linux", 0, call(3, 1, two32 + 2), bogus, {}, Platform::linux64},
+        {"Option 2^32+1 on Windows", 0, call(3, 1, two32 + 1), "", {3, 7, 14, 28, 56, 48},
+         Platform::win32},
+        {"Option 2^32+2 on Windows", 0, call(3, 1, two32 + 2), fastLong, {}, Platform::win32},
+        {"Option before the classes", 0,
+         {ofClass(ClassId::int32, {6, 1}), sig, one, scalar(0), scalar(2)}, fastLong},
+        {"Option before Width", 0, call(nan, 1, 7), bogus},
+
+        // Safety of method 1, in order.
+        {"Out int32", 0, {ofClass(ClassId::int32, {6, 1}), sig, one, scalar(0), one},
+         "K_RSUM: Out must be a real double array."},
+        {"Out sparse", 0, {sparseOf(out6), sig, one, scalar(0), one},
+         "K_RSUM: Out must be a real double array."},
+        {"Signal complex", 0, {out6, complexOf(sig), one, scalar(0), one},
+         "K_RSUM: Signal must be a real double array."},
+        {"Signal logical", 0, {out6, ofClass(ClassId::logical, {6, 1}), one, scalar(0), one},
+         "K_RSUM: Signal must be a real double array."},
+        {"Out of 2^31 rows", 0, {huge({2147483648u, 1}), sig, one, scalar(0), one}, tooLarge},
+        {"Out of 2^31 elements, one row", 0, {huge({1, 2147483648u}), sig, one, scalar(0), one},
+         tooLarge},
+        {"Signal of 2^32 elements", 0, {out6, huge({65536, 65536}), one, scalar(0), one},
+         tooLarge},
+        {"Width NaN", 0, call(nan, 0), badScalar},
+        {"Width Inf", 0, call(inf, 0), badScalar},
+        {"Width 2^31", 0, call(two31, 0), badScalar},
+        {"Ahead -Inf", 0, call(3, -inf), badScalar},
+        {"Ahead -2^31-1", 0, call(3, -two31 - 1), badScalar},
+        {"Ahead 2^32", 0, call(3, two32), badScalar},
+        {"Width 0", 0, call(0, 0), badWidth},
+        {"Width 0.9", 0, call(0.9, 0), badWidth},
+        {"Width -3", 0, call(-3, 0), badWidth},
+        {"Width -2^31", 0, call(-two31, 0), badWidth},
+        {"Width before sizes", 0, {out6, column({1}), scalar(0), scalar(0), one}, badWidth},
+        {"Out zeros(5,0)", 0, {matrix(5, 0), sig, one, scalar(0), one},
+         "K_RSUM: Out must hold at least as many elements as it has rows."},
+        {"Signal short", 0, {out6, column({1, 2, 3, 4, 5}), one, scalar(0), one},
+         "K_RSUM: Signal must have at least as many elements as Out has rows."},
+        {"Signal empty", 0, {out6, row({}), one, scalar(0), one},
+         "K_RSUM: Signal must have at least as many elements as Out has rows."},
+        {"same variable twice", 0, {sig, sameAs(0), scalar(2), scalar(0), one},
+         "K_RSUM: Out and Signal must not share storage."},
+    };
+    return t;
+}
+
+}  // namespace cases

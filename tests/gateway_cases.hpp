@@ -1,0 +1,74 @@
+// The gateways' case tables, shared by every host that runs them: the
+// Linux tests drive the built .mexa64 files through the stand-in host, and
+// the Windows test host drives the DLLs.  Each row is one call: its
+// arguments, and either the values Out must hold afterwards or the message
+// that must refuse it (with Out unchanged unless the row says otherwise).
+#ifndef TESTS_GATEWAY_CASES_HPP
+#define TESTS_GATEWAY_CASES_HPP
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "hostmodel.hpp"
+
+namespace cases {
+
+// One argument of a call.
+struct ArraySpec {
+    standin::ClassId classId = standin::ClassId::double_;
+    std::vector<std::size_t> dims;
+    std::vector<double> values;  // column-major; padded with zeros
+    bool complex = false;
+    bool sparse = false;
+    // Dimensions only, no storage: models an array too large to allocate
+    // here, which the gateway must refuse before touching its data.
+    bool noStorage = false;
+    // Index of an earlier argument whose storage this one shares (the same
+    // variable passed twice), or -1.
+    int sharesWith = -1;
+};
+
+ArraySpec row(std::vector<double> values);
+ArraySpec column(std::vector<double> values);
+ArraySpec matrix(std::size_t rows, std::size_t columns, std::vector<double> values = {});
+ArraySpec scalar(double value);
+ArraySpec sameAs(int argument);
+ArraySpec ofClass(standin::ClassId classId, std::vector<std::size_t> dims);
+ArraySpec complexOf(ArraySpec spec);
+ArraySpec sparseOf(ArraySpec spec);
+ArraySpec huge(std::vector<std::size_t> dims);
+
+enum class Platform { any, linux64, win32 };
+
+struct GatewayCase {
+    std::string name;
+    int nlhs = 0;
+    std::vector<ArraySpec> args;  // nrhs is args.size()
+    // Empty: the call must return normally and Out must hold `out`.
+    // Otherwise the exact text the error call must receive.
+    std::string message;
+    // Out afterwards.  Left empty for a refused call: Out unchanged.
+    std::vector<double> out;
+    Platform platform = Platform::any;
+};
+
+std::vector<GatewayCase> vfirCases();
+std::vector<GatewayCase> rsumCases();
+
+bool appliesTo(const GatewayCase& c, Platform platform);
+
+// The handles of one call, kept alive together.
+struct Call {
+    std::vector<standin::Array> arrays;
+    std::vector<const mxArray*> prhs;
+};
+Call buildCall(const GatewayCase& c);
+
+// Bit-for-bit equality of two vectors of doubles, any NaN matching any NaN.
+bool sameValues(const std::vector<double>& a, const std::vector<double>& b);
+std::string describe(const std::vector<double>& values);
+
+}  // namespace cases
+
+#endif

@@ -1,0 +1,4 @@
+#include <gtest/gtest.h>
+#include "vfir.hpp"
+#include "rsum.hpp"
+TEST(Placeholder, Builds) {}
