@@ -1,0 +1,51 @@
+%K__RSUM  Running window sums, written in place.
+%   K__RSUM(OUT, SIGNAL, WIDTH, AHEAD, OPTION) overwrites the first N
+%   elements of OUT, N = SIZE(OUT, 1), with the sums of SIGNAL over a window
+%   of WIDTH samples that ends AHEAD samples after the current one, cut at
+%   both ends of the first N samples:
+%
+%     OUT(i) = SIGNAL(a) + ... + SIGNAL(b),
+%     a = max(1, i + AHEAD - WIDTH + 1),  b = min(N, i + AHEAD).
+%
+%   OUT(1) is summed in ascending order; every later output is the previous
+%   one plus the sample entering the window, minus the sample leaving it, so
+%   the cost per output does not depend on WIDTH.  The price is that rounding
+%   errors persist: a sample lost in a much larger one stays lost after the
+%   large one has left the window, and a NaN or Inf sample makes every later
+%   output NaN or Inf.
+%
+%   OUT     Real double array; its number of rows is N (use a column).  Its
+%           old contents are never read.
+%   SIGNAL  Real double array of at least N elements, not sharing storage
+%           with OUT.
+%   WIDTH   Window length in samples, at least 1.  Fractions truncate.
+%   AHEAD   Samples after the current one that the window includes.
+%           AHEAD = 0 sums the WIDTH samples up to i; WIDTH = 2*AHEAD + 1
+%           centres the window on i.  Any integer is allowed: a window that
+%           lies wholly outside the signal sums to 0.
+%   OPTION  Summation method; only 1 exists.
+%
+%   K__RSUM returns nothing: it writes into OUT itself.  OUT must therefore
+%   own its storage: create it with ZEROS right before the call, and never
+%   pass a variable copied from another one (B = A shares A's data until one
+%   of them is changed, so K__RSUM(B, ...) would change A too).
+%
+%   Example: centred sums of 5 samples.
+%     x = (1:10)';
+%     y = zeros(10, 1);
+%     k__rsum(y, x, 5, 2, 1);   % y = [6 10 15 20 25 30 35 40 34 27]'
+%
+%   Errors (each refuses the call and leaves OUT unchanged):
+%     "K_RSUM requires five input arguments."
+%     "K_RSUM requires zero output arguments."
+%     "'SumFastLong' not programmed yet."        (OPTION 2)
+%     "Bogus value for 'Option'."                 (any OPTION but 1 and 2)
+%     "K_RSUM: <name> must be a real double array."
+%     "K_RSUM: arrays of 2^31 or more elements are not supported."
+%     "K_RSUM: Width and Ahead must be finite and within the 32-bit integer range."
+%     "K_RSUM: Width must be at least 1."
+%     "K_RSUM: Out must hold at least as many elements as it has rows."
+%     "K_RSUM: Signal must have at least as many elements as Out has rows."
+%     "K_RSUM: Out and Signal must not share storage."
+%
+%   See also K__VFIR, MOVSUM, CUMSUM.

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up, builds every deliverable into dist/ and shows both plug-ins at
+# work in Octave.
+#   ./build.sh            as described
+#   BUILD_DIR=dir ./build.sh   build tree elsewhere (default: build/)
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh all
+build=${BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build"
+echo
+echo "Deliverables in dist/:"
+ls -1 dist/*.mexa64 dist/*.dll dist/*.m dist/octave/* 2>/dev/null | sed 's/^/  /'
+echo
+echo "Demonstration in Octave (dist/octave):"
+cd "$(mktemp -d)"
+octave-cli --norc --no-history --quiet --path "$OLDPWD/dist/octave" \
+  "$OLDPWD/scripts/demo.m" 2>&1 | grep -v 'ignoring const execution_exception'

@@ -1,0 +1,82 @@
+% Helpers shared by the plug-in tests in the host (a script: run it first).
+1;
+
+% A copy of VALUES in storage of its own, so that writing into it in place
+% changes no other variable.  (Plain assignment, and even A(:) = B, would
+% share B's storage until one of them is changed through the host.)
+function out = fresh(values)
+  if isfloat(values)
+    out = values * 1;
+  else
+    out = values;  % other classes are refused before anything is written
+  end
+end
+
+% Runs one row {name, expected, Out, args...}: EXPECTED is the values Out
+% must hold afterwards, or the message that must refuse the call (Out then
+% unchanged).  Returns the number of failures (0 or 1).
+function failed = run_row(plugin, row)
+  name = row{1};
+  expected = row{2};
+  out = fresh(row{3});
+  before = fresh(out);
+  args = row(4:end);
+  message = '';
+  try
+    feval(plugin, out, args{:});
+  catch err
+    message = err.message;
+  end
+  failed = 0;
+  if ischar(expected)
+    % The host heads the text with the function's name: compare the end.
+    ok = numel(message) >= numel(expected) && ...
+         strcmp(message(end - numel(expected) + 1:end), expected);
+    if !ok
+      printf('FAIL %s: %s: message "%s", expected "%s"\n', plugin, name, message, expected);
+      failed = 1;
+    elseif !isequaln(out, before)
+      printf('FAIL %s: %s: refused call changed Out\n', plugin, name);
+      failed = 1;
+    end
+  else
+    if !isempty(message)
+      printf('FAIL %s: %s: refused with "%s"\n', plugin, name, message);
+      failed = 1;
+    elseif !isequaln(out(:)', expected(:)')
+      printf('FAIL %s: %s: Out is [%s], expected [%s]\n', plugin, name, ...
+             num2str(out(:)', 17), num2str(expected(:)', 17));
+      failed = 1;
+    end
+  end
+end
+
+function failed = run_table(plugin, rows)
+  failed = 0;
+  for r = 1:numel(rows)
+    failed += run_row(plugin, rows{r});
+  end
+end
+
+% Checks that CALL (a function handle) fails with a message ending in
+% EXPECTED.
+function failed = expect_error(name, call, expected)
+  message = '';
+  try
+    call();
+  catch err
+    message = err.message;
+  end
+  failed = !(numel(message) >= numel(expected) && ...
+             strcmp(message(end - numel(expected) + 1:end), expected));
+  if failed
+    printf('FAIL %s: message "%s", expected "%s"\n', name, message, expected);
+  end
+end
+
+function failed = expect_equal(name, got, expected)
+  failed = !isequaln(got, expected);
+  if failed
+    printf('FAIL %s: [%s], expected [%s]\n', name, num2str(got(:)', 17), num2str(expected(:)', 17));
+  end
+end

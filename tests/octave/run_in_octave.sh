@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs one host test script in octave-cli with the plug-ins of one flavour.
+#   run_in_octave.sh octave DIST TEST.m           the Octave builds in DIST/octave
+#   run_in_octave.sh mexa64 DIST TEST.m STANDIN   the deliverables DIST/*.mexa64,
+#       loaded under a .mex name with the stand-in host libraries (which the
+#       deliverables name as needed) on the library path
+set -euo pipefail
+flavour=$1 dist=$2 test=$3
+here=$(cd "$(dirname "$0")" && pwd)
+case "$flavour" in
+  octave) plugins=$dist/octave ;;
+  mexa64)
+    plugins=$(mktemp -d)
+    trap 'rm -rf "$plugins"' EXIT
+    for f in "$dist"/*.mexa64; do
+      name=$(basename "$f" .mexa64)
+      cp "$f" "$plugins/$name.mex"
+      cp "$dist/$name.m" "$plugins/"
+    done
+    export LD_LIBRARY_PATH=$4${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+    ;;
+  *) echo "unknown flavour $flavour" >&2; exit 2 ;;
+esac
+cd "$(mktemp -d)"
+exec octave-cli --norc --no-history --quiet --path "$plugins" --path "$here" "$test"
