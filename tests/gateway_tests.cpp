@@ -58,6 +58,8 @@ std::vector<std::pair<std::string, int>> queriesOf(const std::string& plugin, in
                                                    const std::vector<cases::ArraySpec>& args)
 {
     const standin::MexFunction entry = loadPlugin(plugin);
+    if (!entry)
+        return {};
     GatewayCase c;
     c.nlhs = nlhs;
     c.args = args;
