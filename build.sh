@@ -11,7 +11,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build"
 echo
 echo "Deliverables in dist/:"
-ls -1 dist/*.mexa64 dist/*.dll dist/*.m dist/octave/* 2>/dev/null | sed 's/^/  /'
+for f in dist/*.mexa64 dist/*.dll dist/*.m dist/octave/*; do
+  [ -e "$f" ] && echo "  $f"
+done
 echo
 echo "Demonstration in Octave (dist/octave):"
 cd "$(mktemp -d)"
