@@ -5,10 +5,7 @@
 #   BUILD_DIR=dir ./build.sh   build tree elsewhere (default: build/)
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh all
-build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build"
+scripts/build_all.sh
 echo
 echo "Deliverables in dist/:"
 for f in dist/*.mexa64 dist/*.dll dist/*.m dist/octave/*; do

@@ -80,3 +80,16 @@ function failed = expect_equal(name, got, expected)
     printf('FAIL %s: [%s], expected [%s]\n', name, num2str(got(:)', 17), num2str(expected(:)', 17));
   end
 end
+
+% The help text beside a plug-in must hold each of WORDS (usage, the
+% in-place warning, an example).
+function failed = check_help(plugin, words)
+  helpText = evalc(['help ' plugin]);
+  failed = 0;
+  for w = 1:numel(words)
+    if isempty(strfind(helpText, words{w}))
+      printf('FAIL help %s lacks "%s"\n', plugin, words{w});
+      failed += 1;
+    end
+  end
+end

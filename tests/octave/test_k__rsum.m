@@ -78,14 +78,7 @@ failed += expect_error('same variable twice', @() k__rsum(x, x, 2, 0, 1), ...
                        'K_RSUM: Out and Signal must not share storage.');
 failed += expect_equal('same variable twice leaves it', x, s);
 
-% The help text beside the plug-in: usage, the in-place warning, an example.
-helpText = evalc('help k__rsum');
-for word = {'K__RSUM(OUT, SIGNAL, WIDTH, AHEAD, OPTION)', 'ZEROS', 'Example'}
-  if isempty(strfind(helpText, word{1}))
-    printf('FAIL help k__rsum lacks "%s"\n', word{1});
-    failed += 1;
-  end
-end
+failed += check_help('k__rsum', {'K__RSUM(OUT, SIGNAL, WIDTH, AHEAD, OPTION)', 'ZEROS', 'Example'});
 
 printf('k__rsum: %d failure(s)\n', failed);
 exit(failed > 0);

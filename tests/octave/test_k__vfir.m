@@ -76,14 +76,7 @@ failed += expect_error('Out is Select', @() k__vfir(x, [1 1], [1 1], x, 1), ...
                        'K__VFIR: each Select value must lie between 1 and the number of rows of Bank.');
 failed += expect_equal('Out is Select: terms kept', x, [2 1]);
 
-% The help text beside the plug-in: usage, the in-place warning, an example.
-helpText = evalc('help k__vfir');
-for word = {'K__VFIR(OUT, SIGNAL, BANK, SELECT, SHIFT)', 'ZEROS', 'Example'}
-  if isempty(strfind(helpText, word{1}))
-    printf('FAIL help k__vfir lacks "%s"\n', word{1});
-    failed += 1;
-  end
-end
+failed += check_help('k__vfir', {'K__VFIR(OUT, SIGNAL, BANK, SELECT, SHIFT)', 'ZEROS', 'Example'});
 
 printf('k__vfir: %d failure(s)\n', failed);
 exit(failed > 0);
