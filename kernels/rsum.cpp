@@ -19,7 +19,9 @@
 // Width or Ahead can overflow them.
 #include "rsum.hpp"
 
+#include "kernel_paths.hpp"
 #include "platform.hpp"
+#include "rsum_paths.hpp"
 
 namespace {
 
@@ -32,8 +34,8 @@ Index clampToRange(Index value, Index lo, Index hi)
 
 }  // namespace
 
-void rsumWindowSums(double* Out, std::int32_t N, const double* Signal, std::int32_t Width,
-                    std::int32_t Ahead)
+void rsumWindowSumsPlain(double* Out, std::int32_t N, const double* Signal, std::int32_t Width,
+                         std::int32_t Ahead)
 {
     if (N <= 0)
         return;
@@ -73,4 +75,13 @@ void rsumWindowSums(double* Out, std::int32_t N, const double* Signal, std::int3
         Out[i] = static_cast<double>(W(readBack(&Out[i - 1])) - Signal[i + Ahead - Width]);
     for (; i < N; ++i)  // after
         Out[i] = readBack(&Out[i - 1]);
+}
+
+// The platform decides which path runs: on 64-bit Linux the previous output
+// stays in a register where Out and Signal do not overlap, on 32-bit
+// Windows always the recursion above.
+void rsumWindowSums(double* Out, std::int32_t N, const double* Signal, std::int32_t Width,
+                    std::int32_t Ahead)
+{
+    platform::rsumWindowSumsOnBestPath(Out, N, Signal, Width, Ahead);
 }

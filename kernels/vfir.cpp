@@ -10,10 +10,13 @@
 // terms, so no access ever leaves the arrays.
 #include "vfir.hpp"
 
+#include "kernel_paths.hpp"
 #include "platform.hpp"
+#include "vfir_paths.hpp"
 
-VfirStatus vfirAccumulate(double* Out, std::int32_t N, const double* Signal, const double* Bank,
-                          std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift)
+VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal,
+                               const double* Bank, std::int32_t A, std::int32_t K,
+                               const double* Select, std::int32_t Shift)
 {
     if (N <= 0 || K <= 0)
         return VfirStatus::complete;
@@ -34,4 +37,12 @@ VfirStatus vfirAccumulate(double* Out, std::int32_t N, const double* Signal, con
         }
     }
     return VfirStatus::complete;
+}
+
+// The platform decides which path runs: on 64-bit Linux a faster one where
+// no storage is shared, on 32-bit Windows always the loop above.
+VfirStatus vfirAccumulate(double* Out, std::int32_t N, const double* Signal, const double* Bank,
+                          std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift)
+{
+    return platform::vfirAccumulateOnBestPath(Out, N, Signal, Bank, A, K, Select, Shift);
 }

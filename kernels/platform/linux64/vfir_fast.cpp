@@ -1,0 +1,363 @@
+// The register and vector paths of vfirAccumulate (64-bit Linux).
+//
+// Each output's arithmetic is that of the plain loop: its sum starts from
+// Out[i], and its terms follow in ascending signal index, each one the
+// product Signal[j] * Bank(r, tap) rounded to double and then added to the
+// sum, rounded to double.  SSE2 and AVX2 round every operation of every lane
+// to double, so keeping the sum in a register instead of storing it after
+// each term changes no bit, and neither does running independent outputs in
+// separate registers or separate vector lanes.  No instruction here fuses a
+// multiply with an add.
+//
+// What the plain loop does and these paths skip is re-reading Select[i],
+// Signal and Bank after each store into Out[i]; that is only safe when Out
+// shares storage with none of them, which vfirPathFor checks.
+//
+// Outputs split into three stretches, in ascending order:
+//
+//   cut at the start   fewer than K terms, the first at Signal[0]
+//   body               all K terms, Signal[i+S-K+1] .. Signal[i+S]
+//   cut at the end     fewer than K terms, the last at Signal[N-1]
+//
+// With N < K-1, or a shift outside 0 .. K-1, either cut stretch may take
+// every output, and an output may have no term at all.  The body runs in
+// blocks of outputs side by side; both cut stretches, and what is left of
+// the body after its last whole block, run one output at a time with the
+// plain loop's term ranges.
+//
+// A selector that names no row stops the call before the output it belongs
+// to, exactly where the plain loop stops: every block checks all of its
+// selectors before it writes, and a block that finds a bad one is redone one
+// output at a time up to it.
+#include <immintrin.h>
+
+#include "cpu_features.hpp"
+#include "platform.hpp"
+#include "vfir_paths.hpp"
+
+namespace {
+
+// 64 bits, so that i + Shift and the stretch bounds cannot overflow.
+using Index = std::int64_t;
+
+struct Call {
+    double* out;
+    Index n;
+    const double* signal;
+    const double* bank;
+    std::int32_t rows;  // A
+    std::int32_t taps;  // K
+    const double* select;
+    Index shift;
+};
+
+Index clampToRange(Index value, Index lo, Index hi)
+{
+    return value < lo ? lo : value > hi ? hi : value;
+}
+
+bool namesRow(double select, std::int32_t rows)
+{
+    return select >= 1.0 && select <= rows;
+}
+
+// Offset in Bank of tap 0 of the row that `select` names.  Here the element
+// index of tap k is this offset plus k*A in integer arithmetic, so tap k of
+// the row lies k*A elements further on.
+std::int32_t rowOffset(double select, std::int32_t rows)
+{
+    return platform::elementIndex(select, 0, rows);
+}
+
+// Outputs begin .. end-1, one at a time, over the plain loop's term range of
+// each.  False at the first output with a term whose selector names no row,
+// before that output is touched.
+bool accumulateEach(const Call& c, Index begin, Index end)
+{
+    for (Index i = begin; i < end; ++i) {
+        const Index sample = i + c.shift;
+        const Index first = sample - c.taps + 1 > 0 ? sample - c.taps + 1 : 0;
+        const Index last = sample < c.n - 1 ? sample : c.n - 1;
+        if (first > last)
+            continue;
+        const double select = c.select[i];
+        if (!namesRow(select, c.rows))
+            return false;
+        const double* const row = c.bank + rowOffset(select, c.rows);
+        double sum = c.out[i];
+        for (Index j = first; j <= last; ++j)
+            sum = sum + c.signal[j] * row[(sample - j) * c.rows];
+        c.out[i] = sum;
+    }
+    return true;
+}
+
+// Row offsets of outputs i .. i+count-1; false if a selector names no row.
+bool rowOffsets(const Call& c, Index i, int count, std::int32_t* offsets)
+{
+    for (int l = 0; l < count; ++l) {
+        const double select = c.select[i + l];
+        if (!namesRow(select, c.rows))
+            return false;
+        offsets[l] = rowOffset(select, c.rows);
+    }
+    return true;
+}
+
+bool allEqual(const std::int32_t* offsets, int count)
+{
+    for (int l = 1; l < count; ++l)
+        if (offsets[l] != offsets[0])
+            return false;
+    return true;
+}
+
+// In the body, term m (0 .. K-1) of output i + l reads Signal[i+l+S-K+1+m],
+// that is window(c, i)[l + m], with tap K-1-m: the block's tap loop walks
+// the window forward and the taps backward, as the plain loop does.
+const double* window(const Call& c, Index i)
+{
+    return c.signal + (i + c.shift - (c.taps - 1));
+}
+
+Index lastTapOffset(const Call& c)
+{
+    return (Index{c.taps} - 1) * c.rows;
+}
+
+// Four body outputs, each sum in its own register.
+constexpr int registersBlockSize = 4;
+
+bool registersBlock(const Call& c, Index i)
+{
+    std::int32_t offsets[registersBlockSize];
+    if (!rowOffsets(c, i, registersBlockSize, offsets))
+        return false;
+    const double* const r0 = c.bank + offsets[0];
+    const double* const r1 = c.bank + offsets[1];
+    const double* const r2 = c.bank + offsets[2];
+    const double* const r3 = c.bank + offsets[3];
+    const double* const x = window(c, i);
+    double s0 = c.out[i], s1 = c.out[i + 1], s2 = c.out[i + 2], s3 = c.out[i + 3];
+    Index tap = lastTapOffset(c);
+    for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
+        s0 = s0 + x[m] * r0[tap];
+        s1 = s1 + x[m + 1] * r1[tap];
+        s2 = s2 + x[m + 2] * r2[tap];
+        s3 = s3 + x[m + 3] * r3[tap];
+    }
+    c.out[i] = s0;
+    c.out[i + 1] = s1;
+    c.out[i + 2] = s2;
+    c.out[i + 3] = s3;
+    return true;
+}
+
+// Eight body outputs in four two-lane SSE2 vectors, lane l of vector v
+// holding output i + 2v + l.
+constexpr int sse2BlockSize = 8;
+
+bool sse2Block(const Call& c, Index i)
+{
+    std::int32_t offsets[sse2BlockSize];
+    if (!rowOffsets(c, i, sse2BlockSize, offsets))
+        return false;
+    const double* const x = window(c, i);
+    double* const out = c.out + i;
+    __m128d s0 = _mm_loadu_pd(out), s1 = _mm_loadu_pd(out + 2);
+    __m128d s2 = _mm_loadu_pd(out + 4), s3 = _mm_loadu_pd(out + 6);
+    Index tap = lastTapOffset(c);
+    if (allEqual(offsets, sse2BlockSize)) {
+        const double* const row = c.bank + offsets[0];
+        for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
+            const __m128d b = _mm_set1_pd(row[tap]);
+            s0 = _mm_add_pd(s0, _mm_mul_pd(_mm_loadu_pd(x + m), b));
+            s1 = _mm_add_pd(s1, _mm_mul_pd(_mm_loadu_pd(x + m + 2), b));
+            s2 = _mm_add_pd(s2, _mm_mul_pd(_mm_loadu_pd(x + m + 4), b));
+            s3 = _mm_add_pd(s3, _mm_mul_pd(_mm_loadu_pd(x + m + 6), b));
+        }
+    } else {
+        const double* r[sse2BlockSize];
+        for (int l = 0; l < sse2BlockSize; ++l)
+            r[l] = c.bank + offsets[l];
+        for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
+            const __m128d b0 = _mm_loadh_pd(_mm_load_sd(r[0] + tap), r[1] + tap);
+            const __m128d b1 = _mm_loadh_pd(_mm_load_sd(r[2] + tap), r[3] + tap);
+            const __m128d b2 = _mm_loadh_pd(_mm_load_sd(r[4] + tap), r[5] + tap);
+            const __m128d b3 = _mm_loadh_pd(_mm_load_sd(r[6] + tap), r[7] + tap);
+            s0 = _mm_add_pd(s0, _mm_mul_pd(_mm_loadu_pd(x + m), b0));
+            s1 = _mm_add_pd(s1, _mm_mul_pd(_mm_loadu_pd(x + m + 2), b1));
+            s2 = _mm_add_pd(s2, _mm_mul_pd(_mm_loadu_pd(x + m + 4), b2));
+            s3 = _mm_add_pd(s3, _mm_mul_pd(_mm_loadu_pd(x + m + 6), b3));
+        }
+    }
+    _mm_storeu_pd(out, s0);
+    _mm_storeu_pd(out + 2, s1);
+    _mm_storeu_pd(out + 4, s2);
+    _mm_storeu_pd(out + 6, s3);
+    return true;
+}
+
+// Sixteen body outputs in four four-lane AVX2 vectors, lane l of vector v
+// holding output i + 4v + l.  With several rows in the block, each lane's
+// tap is gathered from its own row.
+constexpr int avx2BlockSize = 16;
+
+// column[offsets[l]] in lane l.  The masked gather with every lane enabled
+// is the plain gather with nothing left undefined in its start value.
+__attribute__((target("avx2"), always_inline)) inline __m256d gatherTap(const double* column,
+                                                                       __m128i offsets)
+{
+    const __m256d everyLane = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), column, offsets, everyLane, 8);
+}
+
+__attribute__((target("avx2"))) bool avx2Block(const Call& c, Index i)
+{
+    std::int32_t offsets[avx2BlockSize];
+    if (!rowOffsets(c, i, avx2BlockSize, offsets))
+        return false;
+    const double* const x = window(c, i);
+    double* const out = c.out + i;
+    __m256d s0 = _mm256_loadu_pd(out), s1 = _mm256_loadu_pd(out + 4);
+    __m256d s2 = _mm256_loadu_pd(out + 8), s3 = _mm256_loadu_pd(out + 12);
+    Index tap = lastTapOffset(c);
+    if (allEqual(offsets, avx2BlockSize)) {
+        const double* const row = c.bank + offsets[0];
+        for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
+            const __m256d b = _mm256_broadcast_sd(row + tap);
+            s0 = _mm256_add_pd(s0, _mm256_mul_pd(_mm256_loadu_pd(x + m), b));
+            s1 = _mm256_add_pd(s1, _mm256_mul_pd(_mm256_loadu_pd(x + m + 4), b));
+            s2 = _mm256_add_pd(s2, _mm256_mul_pd(_mm256_loadu_pd(x + m + 8), b));
+            s3 = _mm256_add_pd(s3, _mm256_mul_pd(_mm256_loadu_pd(x + m + 12), b));
+        }
+    } else {
+        const __m128i o0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets));
+        const __m128i o1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets + 4));
+        const __m128i o2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets + 8));
+        const __m128i o3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets + 12));
+        for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
+            const double* const column = c.bank + tap;
+            s0 = _mm256_add_pd(s0, _mm256_mul_pd(_mm256_loadu_pd(x + m), gatherTap(column, o0)));
+            s1 = _mm256_add_pd(s1, _mm256_mul_pd(_mm256_loadu_pd(x + m + 4), gatherTap(column, o1)));
+            s2 = _mm256_add_pd(s2, _mm256_mul_pd(_mm256_loadu_pd(x + m + 8), gatherTap(column, o2)));
+            s3 = _mm256_add_pd(s3, _mm256_mul_pd(_mm256_loadu_pd(x + m + 12), gatherTap(column, o3)));
+        }
+    }
+    _mm256_storeu_pd(out, s0);
+    _mm256_storeu_pd(out + 4, s1);
+    _mm256_storeu_pd(out + 8, s2);
+    _mm256_storeu_pd(out + 12, s3);
+    return true;
+}
+
+using Block = bool (*)(const Call&, Index);
+
+// Body outputs i .. end-1 in whole blocks of `size`, advancing i past each
+// block done.  False, with i at the failing block, on a bad selector.
+bool accumulateBlocks(const Call& c, Index& i, Index end, Block block, Index size)
+{
+    for (; i + size <= end; i += size)
+        if (!block(c, i))
+            return false;
+    return true;
+}
+
+// The three stretches in order, the body in blocks of the given kind and
+// then of four, the rest one output at a time.
+VfirStatus accumulate(const Call& c, Block block, Index size)
+{
+    if (c.n <= 0 || c.taps <= 0)
+        return VfirStatus::complete;
+    const Index bodyBegin = clampToRange(Index{c.taps} - 1 - c.shift, 0, c.n);
+    const Index bodyEnd = clampToRange(c.n - c.shift, bodyBegin, c.n);
+
+    if (!accumulateEach(c, 0, bodyBegin))
+        return VfirStatus::selectorOutOfRange;
+    Index i = bodyBegin;
+    const bool blocksDone = accumulateBlocks(c, i, bodyEnd, block, size) &&
+                            accumulateBlocks(c, i, bodyEnd, registersBlock, registersBlockSize);
+    // After a bad selector i is the start of the block that found it, and
+    // one output at a time from there stops right before that selector.
+    const bool restDone = accumulateEach(c, i, c.n);
+    return blocksDone && restDone ? VfirStatus::complete : VfirStatus::selectorOutOfRange;
+}
+
+struct ByteRange {
+    std::uintptr_t begin, end;  // [begin, end)
+};
+
+// Elements first .. last of the array at base; empty when first > last.
+ByteRange elements(const double* base, Index first, Index last)
+{
+    const auto start = reinterpret_cast<std::uintptr_t>(base);
+    if (first > last)
+        return {start, start};
+    return {start + static_cast<std::uintptr_t>(first) * sizeof(double),
+            start + static_cast<std::uintptr_t>(last + 1) * sizeof(double)};
+}
+
+bool overlap(ByteRange a, ByteRange b)
+{
+    return a.begin < a.end && b.begin < b.end && a.begin < b.end && b.begin < a.end;
+}
+
+VfirPath widestVectorPath()
+{
+    return platform::cpuHasAvx2() ? VfirPath::avx2 : VfirPath::sse2;
+}
+
+}  // namespace
+
+bool vfirHasAvx2()
+{
+    return platform::cpuHasAvx2();
+}
+
+VfirPath vfirPathFor(const double* Out, std::int32_t N, const double* Signal, const double* Bank,
+                     std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift)
+{
+    if (N <= 0 || K <= 0)
+        return widestVectorPath();  // nothing is read or written
+    // Output i has terms when 0 <= i+S and i+S-K+1 <= N-1; those outputs are
+    // the part of Out and Select the call touches, and their terms read
+    // Signal from max(0, S-K+1) to min(N-1, N-1+S).
+    const Index s = Shift;
+    const Index firstOut = clampToRange(-s, 0, N);
+    const Index lastOut = clampToRange(Index{N} + K - 2 - s, -1, Index{N} - 1);
+    const Index firstIn = clampToRange(s - K + 1, 0, N);
+    const Index lastIn = clampToRange(Index{N} - 1 + s, -1, Index{N} - 1);
+    if (firstOut > lastOut)
+        return widestVectorPath();  // no output has a term
+    const ByteRange out = elements(Out, firstOut, lastOut);
+    const bool shared = overlap(out, elements(Signal, firstIn, lastIn)) ||
+                        overlap(out, elements(Bank, 0, Index{A} * K - 1)) ||
+                        overlap(out, elements(Select, firstOut, lastOut));
+    return shared ? VfirPath::plain : widestVectorPath();
+}
+
+VfirStatus vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N, const double* Signal,
+                                const double* Bank, std::int32_t A, std::int32_t K,
+                                const double* Select, std::int32_t Shift)
+{
+    const Call c{Out, N, Signal, Bank, A, K, Select, Shift};
+    switch (path) {
+    case VfirPath::registers:
+        return accumulate(c, registersBlock, registersBlockSize);
+    case VfirPath::sse2:
+        return accumulate(c, sse2Block, sse2BlockSize);
+    case VfirPath::avx2:
+        return accumulate(c, avx2Block, avx2BlockSize);
+    case VfirPath::plain:
+        break;
+    }
+    return vfirAccumulatePlain(Out, N, Signal, Bank, A, K, Select, Shift);
+}
+
+VfirStatus vfirAccumulateFast(double* Out, std::int32_t N, const double* Signal,
+                              const double* Bank, std::int32_t A, std::int32_t K,
+                              const double* Select, std::int32_t Shift)
+{
+    const VfirPath path = vfirPathFor(Out, N, Signal, Bank, A, K, Select, Shift);
+    return vfirAccumulateOnPath(path, Out, N, Signal, Bank, A, K, Select, Shift);
+}

@@ -1,0 +1,56 @@
+// The ways vfirAccumulate can run.  The plain per-term loop is the
+// definition; every other path gives bit for bit the same Out and status
+// whenever Out shares storage with none of the ranges the call reads.
+#ifndef VFIR_PATHS_HPP
+#define VFIR_PATHS_HPP
+
+#include <cstdint>
+
+#include "vfir.hpp"
+
+// The per-term loop: each term re-reads Select[i] and Out[i] and stores
+// Out[i], so it is exact even when Out shares storage with an input.  Both
+// platforms have it, and the 32-bit Windows build runs nothing else.
+VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal,
+                               const double* Bank, std::int32_t A, std::int32_t K,
+                               const double* Select, std::int32_t Shift);
+
+// 64-bit Linux only (platform/linux64/vfir_fast.cpp).
+//
+//   plain      the loop above
+//   registers  four outputs side by side, each sum held in a register
+//   sse2       eight outputs in two-lane vectors
+//   avx2       sixteen outputs in four-lane vectors; needs vfirHasAvx2()
+//
+// Every path keeps each output's own order of operations: its terms in
+// ascending signal index, each product rounded to double and then added to
+// the running sum.  The vector paths give each lane one output; a block of
+// outputs whose selectors all name one row reads that row's tap once for
+// all lanes, and a block with several rows reads each lane's tap on its own.
+// Outputs whose tap range is cut by either end of Signal, and the few left
+// over after the last whole block, are summed one at a time.
+enum class VfirPath { plain, registers, sse2, avx2 };
+
+// The path vfirAccumulate takes for these arguments: plain when Out shares
+// storage with the part of Signal, Bank or Select that the call reads,
+// else the widest vector path this processor and its OS support.
+VfirPath vfirPathFor(const double* Out, std::int32_t N, const double* Signal, const double* Bank,
+                     std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift);
+
+// Runs the given path, whatever the storage.  The caller sees to it that
+// only plain runs with shared storage and that avx2 runs only where
+// vfirHasAvx2() holds.
+VfirStatus vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N, const double* Signal,
+                                const double* Bank, std::int32_t A, std::int32_t K,
+                                const double* Select, std::int32_t Shift);
+
+// vfirPathFor, then vfirAccumulateOnPath: what vfirAccumulate does here.
+VfirStatus vfirAccumulateFast(double* Out, std::int32_t N, const double* Signal,
+                              const double* Bank, std::int32_t A, std::int32_t K,
+                              const double* Select, std::int32_t Shift);
+
+// Whether the processor has AVX2 and the OS saves the AVX registers.  Asked
+// anew on every call; nothing is cached.
+bool vfirHasAvx2();
+
+#endif

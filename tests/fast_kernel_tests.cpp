@@ -1,0 +1,439 @@
+// Every fast path of both kernels, forced in turn, against the plain loops
+// bit for bit on random inputs; and the choice of path where Out shares
+// storage with an input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rsum.hpp"
+#include "rsum_paths.hpp"
+#include "vfir.hpp"
+#include "vfir_paths.hpp"
+
+void PrintTo(VfirStatus status, std::ostream* os)
+{
+    *os << (status == VfirStatus::complete ? "complete" : "selectorOutOfRange");
+}
+
+namespace {
+
+constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double denormal = std::numeric_limits<double>::denorm_min();
+
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The same bit pattern, or both NaN.  When both operands of an addition are
+// NaN the processor returns the first one, and which operand comes first is
+// the compiler's choice in every path alike, so a NaN's payload is not part
+// of the arithmetic being compared.
+bool sameDouble(double a, double b)
+{
+    return bitsOf(a) == bitsOf(b) || (std::isnan(a) && std::isnan(b));
+}
+
+::testing::AssertionResult sameDoubles(const std::vector<double>& got,
+                                       const std::vector<double>& want)
+{
+    if (got.size() != want.size())
+        return ::testing::AssertionFailure() << "sizes " << got.size() << " and " << want.size();
+    for (std::size_t i = 0; i < got.size(); ++i)
+        if (!sameDouble(got[i], want[i])) {
+            std::ostringstream s;
+            s.precision(17);
+            s << "element " << i << " is " << got[i] << " (0x" << std::hex << bitsOf(got[i])
+              << "), plain loop gives " << want[i] << " (0x" << bitsOf(want[i]) << ")";
+            return ::testing::AssertionFailure() << s.str();
+        }
+    return ::testing::AssertionSuccess();
+}
+
+std::string pathName(VfirPath path)
+{
+    switch (path) {
+    case VfirPath::plain: return "plain";
+    case VfirPath::registers: return "registers";
+    case VfirPath::sse2: return "sse2";
+    case VfirPath::avx2: return "avx2";
+    }
+    return "?";
+}
+
+// Samples: mostly ordinary values, or with a share of the awkward ones
+// (NaN, infinities, values near overflow, denormals, signed zeros, and
+// magnitudes that swallow each other).
+std::vector<double> samples(std::mt19937_64& rng, std::size_t count, bool awkward)
+{
+    static const double specials[] = {nan,   inf,   -inf,       1e308,          -1e308,
+                                      1e16,  -1e16, denormal,   -3 * denormal,  0.0,
+                                      -0.0,  1e-310, 4.9e-300,  1.7976931348623157e308};
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_int_distribution<int> pick(0, 19);
+    std::uniform_int_distribution<std::size_t> special(0, std::size(specials) - 1);
+    std::vector<double> v(count);
+    for (double& x : v)
+        x = awkward && pick(rng) == 0 ? specials[special(rng)] : normal(rng);
+    return v;
+}
+
+// ---------------------------------------------------------------- vfir
+
+enum class Selectors { random, runs, fractional };
+
+// Selectors naming rows 1 .. rows.  `runs` keeps one row for runs of 1 to
+// 200 outputs, written sometimes as a fraction of that row (2.5 names row
+// 2); `fractional` mixes fractions and the last row, A itself.
+std::vector<double> selectors(std::mt19937_64& rng, std::size_t count, std::int32_t rows,
+                              Selectors kind)
+{
+    std::uniform_int_distribution<std::int32_t> row(1, rows);
+    std::uniform_real_distribution<double> fraction(0.0, 1.0);
+    std::uniform_int_distribution<int> runLength(1, 200);
+    std::vector<double> v(count);
+    for (std::size_t i = 0; i < count;) {
+        const std::int32_t r = row(rng);
+        switch (kind) {
+        case Selectors::random:
+            v[i++] = r;
+            break;
+        case Selectors::runs:
+            for (int n = runLength(rng); n > 0 && i < count; --n)
+                v[i++] = r == rows || fraction(rng) < 0.7 ? r : r + fraction(rng);
+            break;
+        case Selectors::fractional:
+            v[i++] = r == rows ? rows : r + fraction(rng);
+            break;
+        }
+    }
+    return v;
+}
+
+struct VfirInputs {
+    std::int32_t n, rows, taps, shift;
+    std::vector<double> out, signal, bank, select;
+
+    std::string describe() const
+    {
+        std::ostringstream s;
+        s << "N=" << n << " A=" << rows << " K=" << taps << " S=" << shift;
+        return s.str();
+    }
+};
+
+VfirInputs vfirInputs(std::mt19937_64& rng, std::int32_t n, std::int32_t taps, std::int32_t shift,
+                      Selectors kind, bool awkward)
+{
+    std::uniform_int_distribution<std::int32_t> rows(1, 9);
+    VfirInputs in;
+    in.n = n;
+    in.rows = rows(rng);
+    in.taps = taps;
+    in.shift = shift;
+    in.out = samples(rng, static_cast<std::size_t>(n), false);
+    in.signal = samples(rng, static_cast<std::size_t>(n), awkward);
+    in.bank = samples(rng, static_cast<std::size_t>(in.rows) * taps, awkward);
+    in.select = selectors(rng, static_cast<std::size_t>(n), in.rows, kind);
+    return in;
+}
+
+struct VfirResult {
+    VfirStatus status;
+    std::vector<double> out;
+};
+
+VfirResult runVfir(VfirPath path, const VfirInputs& in)
+{
+    VfirResult r{VfirStatus::complete, in.out};
+    r.status = vfirAccumulateOnPath(path, r.out.data(), in.n, in.signal.data(), in.bank.data(),
+                                    in.rows, in.taps, in.select.data(), in.shift);
+    return r;
+}
+
+void expectSameAsPlain(VfirPath path, const VfirInputs& in)
+{
+    const VfirResult want = runVfir(VfirPath::plain, in);
+    const VfirResult got = runVfir(path, in);
+    EXPECT_EQ(got.status, want.status) << in.describe();
+    EXPECT_TRUE(sameDoubles(got.out, want.out)) << in.describe();
+}
+
+// Shifts inside 0 .. K-1 and outside, down to the ends of the 32-bit range.
+std::vector<std::int32_t> shiftsFor(std::mt19937_64& rng, std::int32_t n, std::int32_t taps)
+{
+    std::uniform_int_distribution<std::int32_t> any(-n - taps - 2, n + taps + 2);
+    return {0,       taps - 1, (taps - 1) / 2, -1,       taps,          -taps,     n,
+            n - 1,   n + taps, -n,             int32Max, int32Max - 1,  int32Min,  -int32Max,
+            any(rng), any(rng)};
+}
+
+const std::int32_t vfirSizes[] = {0, 1, 2, 3, 5, 15, 16, 17, 31, 33, 63, 65, 100, 257, 3001};
+const std::int32_t vfirTaps[] = {0, 1, 2, 3, 32, 33, 256};
+
+class VfirFastPath : public ::testing::TestWithParam<VfirPath> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == VfirPath::avx2 && !vfirHasAvx2())
+            GTEST_SKIP() << "this processor or its OS lacks AVX2";
+    }
+};
+
+// Every size, tap count and shift, with each kind of selector, ordinary and
+// awkward samples.
+TEST_P(VfirFastPath, MatchesPlainLoopBitForBit)
+{
+    std::mt19937_64 rng(8);
+    for (std::int32_t n : vfirSizes)
+        for (std::int32_t taps : vfirTaps)
+            for (std::int32_t shift : shiftsFor(rng, n, taps))
+                for (Selectors kind : {Selectors::random, Selectors::runs, Selectors::fractional})
+                    for (bool awkward : {false, true})
+                        expectSameAsPlain(GetParam(),
+                                          vfirInputs(rng, n, taps, shift, kind, awkward));
+}
+
+// Long runs on one row take the blocks that read one tap for all lanes;
+// boundaries between runs fall at every position within a block.
+TEST_P(VfirFastPath, PiecewiseConstantSelectorsMatchPlainLoop)
+{
+    std::mt19937_64 rng(64);
+    for (std::int32_t runLength : {1, 3, 15, 16, 17, 64, 100, 1000})
+        for (std::int32_t offset = 0; offset < 17; ++offset) {
+            VfirInputs in = vfirInputs(rng, 1200, 32, 15, Selectors::random, false);
+            for (std::int32_t i = 0; i < in.n; ++i)
+                in.select[i] = 1 + ((i + offset) / runLength) % in.rows;
+            expectSameAsPlain(GetParam(), in);
+        }
+}
+
+// A selector naming no row stops the call before its output, with every
+// earlier output complete: wherever it sits (cut stretches, a block's first
+// or last output, the outputs after the last block) and whatever it holds.
+TEST_P(VfirFastPath, StopsAtSelectorNamingNoRowAsPlainLoopDoes)
+{
+    std::mt19937_64 rng(13);
+    const std::int32_t positions[] = {0, 1, 30, 31, 32, 47, 48, 63, 100, 185, 186, 199};
+    for (std::int32_t position : positions)
+        for (double bad : {0.0, 0.5, 4.0, 100.0, -1.0, nan, inf})
+            for (Selectors kind : {Selectors::random, Selectors::runs}) {
+                VfirInputs in = vfirInputs(rng, 200, 32, 15, kind, false);
+                in.rows = 3;
+                in.bank.resize(3 * 32);
+                in.select = selectors(rng, 200, 3, kind);
+                in.select[position] = bad;
+                SCOPED_TRACE("bad selector " + std::to_string(bad) + " at " +
+                             std::to_string(position));
+                expectSameAsPlain(GetParam(), in);
+                EXPECT_EQ(runVfir(GetParam(), in).status, VfirStatus::selectorOutOfRange);
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, VfirFastPath,
+                         ::testing::Values(VfirPath::registers, VfirPath::sse2, VfirPath::avx2),
+                         [](const ::testing::TestParamInfo<VfirPath>& info) {
+                             return pathName(info.param);
+                         });
+
+// The public entry, on separate arrays, gives the plain loop's result.
+TEST(VfirAccumulate, SeparateStorageMatchesPlainLoop)
+{
+    std::mt19937_64 rng(5);
+    for (std::int32_t n : {0, 1, 40, 3001})
+        for (std::int32_t taps : {1, 3, 32})
+            for (Selectors kind : {Selectors::random, Selectors::runs}) {
+                const VfirInputs in = vfirInputs(rng, n, taps, taps / 2, kind, true);
+                const VfirResult want = runVfir(VfirPath::plain, in);
+                std::vector<double> out = in.out;
+                EXPECT_EQ(vfirAccumulate(out.data(), in.n, in.signal.data(), in.bank.data(),
+                                         in.rows, in.taps, in.select.data(), in.shift),
+                          want.status);
+                EXPECT_TRUE(sameDoubles(out, want.out)) << in.describe();
+            }
+}
+
+// Out and Signal in one array: each term reads the sample as the earlier
+// terms left it, the sample of the output being formed included.
+TEST(VfirAccumulate, OutSharingSignalKeepsPerTermResult)
+{
+    std::vector<double> both = {1, 2, 4, 8, 16};
+    const double bank[] = {1, 10, 100};
+    const double select[] = {1, 1, 1, 1, 1};
+    EXPECT_EQ(vfirPathFor(both.data(), 5, both.data(), bank, 1, 3, select, 0), VfirPath::plain);
+    EXPECT_EQ(vfirAccumulate(both.data(), 5, both.data(), bank, 1, 3, select, 0),
+              VfirStatus::complete);
+    EXPECT_EQ(both, (std::vector<double>{2, 44, 1288, 34576, 949152}));
+}
+
+// Which input Out overlaps, where, and whether the overlap lies in the part
+// the call reads: the path chosen, and a result equal to the plain loop's on
+// the same layout.  Offsets are in doubles within one array; Select values
+// there start as 1 and may be overwritten into values naming no row.
+struct SharedLayout {
+    const char* name;
+    std::int32_t out, signal, bank, select;  // offsets
+    std::int32_t n, taps, shift;
+    bool plain;  // the path must be the plain loop
+};
+
+const SharedLayout sharedLayouts[] = {
+    // name                                  out  sig  bank  sel   N   K   S   plain
+    {"Out is Signal",                          0,   0, 200,  300, 16,  3,  0, true},
+    {"Out one sample into Signal",             0,  15, 200,  300, 16,  3,  0, true},
+    {"Out ends where Signal begins",           0,  16, 200,  300, 16,  3,  0, false},
+    {"Out begins where Signal ends",          16,   0, 200,  300, 16,  3,  0, false},
+    {"Out begins at Signal's last sample",    15,   0, 200,  300, 16,  3,  0, true},
+    {"Out halfway into Signal",                8,   0, 200,  300, 16,  3,  1, true},
+    {"Out over Signal's unread end",          14,   0, 200,  300, 16,  3, -14, false},
+    {"Out's touched part over Signal's read",  7,  20, 200,  300, 16,  3, -14, true},
+    {"Out's untouched part over Signal's read",0,   2, 200,  300, 16,  3, -14, false},
+    {"Out over Bank's first element",        191, 100, 200,  300, 10,  3,  1, true},
+    {"Out ends where Bank begins",           190, 100, 200,  300, 10,  3,  1, false},
+    {"Out over Bank's last element",         205, 100, 200,  300, 10,  3,  1, true},
+    {"Out begins where Bank ends",           206, 100, 200,  300, 10,  3,  1, false},
+    {"Out is Select",                        300, 100, 200,  300, 10,  3,  1, true},
+    {"Out one element into Select",          291, 100, 200,  300, 10,  3,  1, true},
+    {"Out ends where Select begins",         290, 100, 200,  300, 10,  3,  1, false},
+    {"no output has a term",                   0,   0, 200,  300, 16,  3, 100, false},
+    {"no tap at all",                          0,   0, 200,  300, 16,  0,  0, false},
+};
+
+TEST(VfirAccumulate, SharedStorageTakesPlainLoop)
+{
+    std::mt19937_64 rng(21);
+    for (const SharedLayout& layout : sharedLayouts) {
+        SCOPED_TRACE(layout.name);
+        const std::int32_t rows = 2;
+        std::vector<double> start = samples(rng, 400, false);
+        for (std::int32_t i = 0; i < layout.n; ++i)
+            start[layout.select + i] = 1 + i % rows;
+        auto run = [&](std::vector<double>& a, bool plain) {
+            double* const out = a.data() + layout.out;
+            const double* const signal = a.data() + layout.signal;
+            const double* const bank = a.data() + layout.bank;
+            const double* const select = a.data() + layout.select;
+            if (plain)
+                return vfirAccumulatePlain(out, layout.n, signal, bank, rows, layout.taps, select,
+                                           layout.shift);
+            EXPECT_EQ(vfirPathFor(out, layout.n, signal, bank, rows, layout.taps, select,
+                                  layout.shift) == VfirPath::plain,
+                      layout.plain);
+            return vfirAccumulate(out, layout.n, signal, bank, rows, layout.taps, select,
+                                  layout.shift);
+        };
+        std::vector<double> want = start, got = start;
+        const VfirStatus wantStatus = run(want, true);
+        EXPECT_EQ(run(got, false), wantStatus);
+        EXPECT_TRUE(sameDoubles(got, want));
+    }
+}
+
+// ---------------------------------------------------------------- rsum
+
+std::vector<std::int32_t> widthsFor(std::mt19937_64& rng, std::int32_t n)
+{
+    std::uniform_int_distribution<std::int32_t> any(1, n + 3);
+    std::vector<std::int32_t> w = {1, 2, 3, n + 1, n + 2, int32Max, any(rng)};
+    for (std::int32_t x : {n - 1, n})
+        if (x >= 1)
+            w.push_back(x);
+    return w;
+}
+
+std::vector<std::int32_t> aheadsFor(std::mt19937_64& rng, std::int32_t n, std::int32_t width)
+{
+    std::uniform_int_distribution<std::int64_t> any(-std::int64_t{n} - 3, std::int64_t{n} + 3);
+    std::vector<std::int32_t> a = {0,        -1,       1,        n - 1,   n,
+                                   int32Max, int32Min, -int32Max, static_cast<std::int32_t>(any(rng))};
+    for (std::int64_t x : {std::int64_t{width} - 1, std::int64_t{width}, std::int64_t{width} / 2,
+                           -std::int64_t{width}, -std::int64_t{width} - 1})
+        if (x >= int32Min && x <= int32Max)
+            a.push_back(static_cast<std::int32_t>(x));
+    return a;
+}
+
+// Every size, width and ahead, inside and outside 0 <= Ahead < Width <= N,
+// on ordinary and awkward samples; Out starts as NaN, which no path may
+// read.
+TEST(RsumFastPath, RegistersMatchPlainRecursionBitForBit)
+{
+    std::mt19937_64 rng(3);
+    for (std::int32_t n : {0, 1, 2, 3, 5, 31, 33, 63, 65, 1000, 3001})
+        for (std::int32_t width : widthsFor(rng, n))
+            for (std::int32_t ahead : aheadsFor(rng, n, width))
+                for (bool awkward : {false, true}) {
+                    const std::vector<double> signal =
+                        samples(rng, static_cast<std::size_t>(n), awkward);
+                    std::vector<double> want(static_cast<std::size_t>(n), nan);
+                    std::vector<double> got = want;
+                    rsumWindowSumsOnPath(RsumPath::plain, want.data(), n, signal.data(), width,
+                                         ahead);
+                    rsumWindowSumsOnPath(RsumPath::registers, got.data(), n, signal.data(), width,
+                                         ahead);
+                    EXPECT_TRUE(sameDoubles(got, want))
+                        << "N=" << n << " Width=" << width << " Ahead=" << ahead;
+                }
+}
+
+// A sample absorbed by a large one stays lost: the registers path must not
+// re-sum windows any more than the plain recursion does.
+TEST(RsumFastPath, KeepsTheRecursionsRoundingHistory)
+{
+    const std::vector<double> signal = {1e16, 1, 1, 1, 1, 1};
+    std::vector<double> out(6);
+    rsumWindowSumsOnPath(RsumPath::registers, out.data(), 6, signal.data(), 2, 0);
+    EXPECT_EQ(out, (std::vector<double>{1e16, 1e16, 0, 0, 0, 0}));
+}
+
+// Out overlapping the part of Signal read takes the plain recursion, and
+// the public entry's result is then the plain one on the same layout.
+struct RsumLayout {
+    const char* name;
+    std::int32_t out, signal, n, width, ahead;
+    bool plain;
+};
+
+const RsumLayout rsumLayouts[] = {
+    // name                                   out  sig   N  Width Ahead plain
+    {"Out is Signal",                           0,   0,  16,  3,   1, true},
+    {"Out ends where Signal begins",            0,  16,  16,  3,   1, false},
+    {"Out ends one sample into Signal",         0,  15,  16,  3,   1, true},
+    {"Out begins at Signal's last sample",     15,   0,  16,  3,   1, true},
+    {"Out begins where Signal ends",           16,   0,  16,  3,   1, false},
+    {"Out over Signal's unread end",           10,   0,  16,  3, -10, false},
+    {"Out over Signal's read part",             5,   0,  16,  3, -10, true},
+    {"window never reaches the signal",         0,   0,  16,  3, 100, false},
+};
+
+TEST(RsumWindowSums, OverlapTakesPlainRecursion)
+{
+    std::mt19937_64 rng(34);
+    for (const RsumLayout& layout : rsumLayouts) {
+        SCOPED_TRACE(layout.name);
+        const std::vector<double> start = samples(rng, 64, false);
+        std::vector<double> want = start, got = start;
+        rsumWindowSumsPlain(want.data() + layout.out, layout.n, want.data() + layout.signal,
+                            layout.width, layout.ahead);
+        EXPECT_EQ(rsumPathFor(got.data() + layout.out, layout.n, got.data() + layout.signal,
+                              layout.width, layout.ahead) == RsumPath::plain,
+                  layout.plain);
+        rsumWindowSums(got.data() + layout.out, layout.n, got.data() + layout.signal, layout.width,
+                       layout.ahead);
+        EXPECT_TRUE(sameDoubles(got, want));
+    }
+}
+
+}  // namespace
