@@ -222,24 +222,28 @@ TEST_P(VfirFastPath, PiecewiseConstantSelectorsMatchPlainLoop)
 
 // A selector naming no row stops the call before its output, with every
 // earlier output complete: wherever it sits (cut stretches, a block's first
-// or last output, the outputs after the last block) and whatever it holds.
+// or last output, the outputs after the last block), whatever it holds, and
+// whether it is alone or fills whole blocks.
 TEST_P(VfirFastPath, StopsAtSelectorNamingNoRowAsPlainLoopDoes)
 {
     std::mt19937_64 rng(13);
     const std::int32_t positions[] = {0, 1, 30, 31, 32, 47, 48, 63, 100, 185, 186, 199};
     for (std::int32_t position : positions)
         for (double bad : {0.0, 0.5, 4.0, 100.0, -1.0, nan, inf})
-            for (Selectors kind : {Selectors::random, Selectors::runs}) {
-                VfirInputs in = vfirInputs(rng, 200, 32, 15, kind, false);
-                in.rows = 3;
-                in.bank.resize(3 * 32);
-                in.select = selectors(rng, 200, 3, kind);
-                in.select[position] = bad;
-                SCOPED_TRACE("bad selector " + std::to_string(bad) + " at " +
-                             std::to_string(position));
-                expectSameAsPlain(GetParam(), in);
-                EXPECT_EQ(runVfir(GetParam(), in).status, VfirStatus::selectorOutOfRange);
-            }
+            for (std::int32_t length : {1, 40})
+                for (Selectors kind : {Selectors::random, Selectors::runs}) {
+                    VfirInputs in = vfirInputs(rng, 200, 32, 15, kind, false);
+                    in.rows = 3;
+                    in.bank.resize(3 * 32);
+                    in.select = selectors(rng, 200, 3, kind);
+                    for (std::int32_t i = position; i < position + length && i < in.n; ++i)
+                        in.select[i] = bad;
+                    SCOPED_TRACE("bad selector " + std::to_string(bad) + " from " +
+                                 std::to_string(position) + ", " + std::to_string(length) +
+                                 " times");
+                    expectSameAsPlain(GetParam(), in);
+                    EXPECT_EQ(runVfir(GetParam(), in).status, VfirStatus::selectorOutOfRange);
+                }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, VfirFastPath,

@@ -104,14 +104,6 @@ bool rowOffsets(const Call& c, Index i, int count, std::int32_t* offsets)
     return true;
 }
 
-bool allEqual(const std::int32_t* offsets, int count)
-{
-    for (int l = 1; l < count; ++l)
-        if (offsets[l] != offsets[0])
-            return false;
-    return true;
-}
-
 // In the body, term m (0 .. K-1) of output i + l reads Signal[i+l+S-K+1+m],
 // that is window(c, i)[l + m], with tap K-1-m: the block's tap loop walks
 // the window forward and the taps backward, as the plain loop does.
@@ -157,18 +149,27 @@ bool registersBlock(const Call& c, Index i)
 // holding output i + 2v + l.
 constexpr int sse2BlockSize = 8;
 
+// All eight selectors hold the same value (and so name the same row).
+bool sse2SameSelector(const double* select)
+{
+    const __m128d first = _mm_set1_pd(select[0]);
+    const __m128d same = _mm_and_pd(
+        _mm_and_pd(_mm_cmpeq_pd(_mm_loadu_pd(select), first),
+                   _mm_cmpeq_pd(_mm_loadu_pd(select + 2), first)),
+        _mm_and_pd(_mm_cmpeq_pd(_mm_loadu_pd(select + 4), first),
+                   _mm_cmpeq_pd(_mm_loadu_pd(select + 6), first)));
+    return _mm_movemask_pd(same) == 0x3;
+}
+
 bool sse2Block(const Call& c, Index i)
 {
-    std::int32_t offsets[sse2BlockSize];
-    if (!rowOffsets(c, i, sse2BlockSize, offsets))
-        return false;
     const double* const x = window(c, i);
     double* const out = c.out + i;
     __m128d s0 = _mm_loadu_pd(out), s1 = _mm_loadu_pd(out + 2);
     __m128d s2 = _mm_loadu_pd(out + 4), s3 = _mm_loadu_pd(out + 6);
     Index tap = lastTapOffset(c);
-    if (allEqual(offsets, sse2BlockSize)) {
-        const double* const row = c.bank + offsets[0];
+    if (sse2SameSelector(c.select + i) && namesRow(c.select[i], c.rows)) {
+        const double* const row = c.bank + rowOffset(c.select[i], c.rows);
         for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
             const __m128d b = _mm_set1_pd(row[tap]);
             s0 = _mm_add_pd(s0, _mm_mul_pd(_mm_loadu_pd(x + m), b));
@@ -177,6 +178,9 @@ bool sse2Block(const Call& c, Index i)
             s3 = _mm_add_pd(s3, _mm_mul_pd(_mm_loadu_pd(x + m + 6), b));
         }
     } else {
+        std::int32_t offsets[sse2BlockSize];
+        if (!rowOffsets(c, i, sse2BlockSize, offsets))
+            return false;
         const double* r[sse2BlockSize];
         for (int l = 0; l < sse2BlockSize; ++l)
             r[l] = c.bank + offsets[l];
@@ -199,31 +203,41 @@ bool sse2Block(const Call& c, Index i)
 }
 
 // Sixteen body outputs in four four-lane AVX2 vectors, lane l of vector v
-// holding output i + 4v + l.  With several rows in the block, each lane's
-// tap is gathered from its own row.
+// holding output i + 4v + l.
 constexpr int avx2BlockSize = 16;
 
-// column[offsets[l]] in lane l.  The masked gather with every lane enabled
-// is the plain gather with nothing left undefined in its start value.
-__attribute__((target("avx2"), always_inline)) inline __m256d gatherTap(const double* column,
-                                                                       __m128i offsets)
+// All sixteen selectors hold the same value (and so name the same row).
+__attribute__((target("avx2"))) bool avx2SameSelector(const double* select)
 {
-    const __m256d everyLane = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-    return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), column, offsets, everyLane, 8);
+    const __m256d first = _mm256_broadcast_sd(select);
+    const __m256d same = _mm256_and_pd(
+        _mm256_and_pd(_mm256_cmp_pd(_mm256_loadu_pd(select), first, _CMP_EQ_OQ),
+                      _mm256_cmp_pd(_mm256_loadu_pd(select + 4), first, _CMP_EQ_OQ)),
+        _mm256_and_pd(_mm256_cmp_pd(_mm256_loadu_pd(select + 8), first, _CMP_EQ_OQ),
+                      _mm256_cmp_pd(_mm256_loadu_pd(select + 12), first, _CMP_EQ_OQ)));
+    return _mm256_movemask_pd(same) == 0xF;
+}
+
+// *p0 .. *p3 in lanes 0 .. 3.
+__attribute__((target("avx2"), always_inline)) inline __m256d lanesOf(const double* p0,
+                                                                     const double* p1,
+                                                                     const double* p2,
+                                                                     const double* p3)
+{
+    const __m128d low = _mm_loadh_pd(_mm_load_sd(p0), p1);
+    const __m128d high = _mm_loadh_pd(_mm_load_sd(p2), p3);
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1);
 }
 
 __attribute__((target("avx2"))) bool avx2Block(const Call& c, Index i)
 {
-    std::int32_t offsets[avx2BlockSize];
-    if (!rowOffsets(c, i, avx2BlockSize, offsets))
-        return false;
     const double* const x = window(c, i);
     double* const out = c.out + i;
     __m256d s0 = _mm256_loadu_pd(out), s1 = _mm256_loadu_pd(out + 4);
     __m256d s2 = _mm256_loadu_pd(out + 8), s3 = _mm256_loadu_pd(out + 12);
     Index tap = lastTapOffset(c);
-    if (allEqual(offsets, avx2BlockSize)) {
-        const double* const row = c.bank + offsets[0];
+    if (avx2SameSelector(c.select + i) && namesRow(c.select[i], c.rows)) {
+        const double* const row = c.bank + rowOffset(c.select[i], c.rows);
         for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
             const __m256d b = _mm256_broadcast_sd(row + tap);
             s0 = _mm256_add_pd(s0, _mm256_mul_pd(_mm256_loadu_pd(x + m), b));
@@ -232,16 +246,23 @@ __attribute__((target("avx2"))) bool avx2Block(const Call& c, Index i)
             s3 = _mm256_add_pd(s3, _mm256_mul_pd(_mm256_loadu_pd(x + m + 12), b));
         }
     } else {
-        const __m128i o0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets));
-        const __m128i o1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets + 4));
-        const __m128i o2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets + 8));
-        const __m128i o3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets + 12));
+        // Gathering each lane's tap costs more than building the vector
+        // from two-lane halves.
+        std::int32_t offsets[avx2BlockSize];
+        if (!rowOffsets(c, i, avx2BlockSize, offsets))
+            return false;
+        const double* r[avx2BlockSize];
+        for (int l = 0; l < avx2BlockSize; ++l)
+            r[l] = c.bank + offsets[l];
         for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
-            const double* const column = c.bank + tap;
-            s0 = _mm256_add_pd(s0, _mm256_mul_pd(_mm256_loadu_pd(x + m), gatherTap(column, o0)));
-            s1 = _mm256_add_pd(s1, _mm256_mul_pd(_mm256_loadu_pd(x + m + 4), gatherTap(column, o1)));
-            s2 = _mm256_add_pd(s2, _mm256_mul_pd(_mm256_loadu_pd(x + m + 8), gatherTap(column, o2)));
-            s3 = _mm256_add_pd(s3, _mm256_mul_pd(_mm256_loadu_pd(x + m + 12), gatherTap(column, o3)));
+            const __m256d b0 = lanesOf(r[0] + tap, r[1] + tap, r[2] + tap, r[3] + tap);
+            const __m256d b1 = lanesOf(r[4] + tap, r[5] + tap, r[6] + tap, r[7] + tap);
+            const __m256d b2 = lanesOf(r[8] + tap, r[9] + tap, r[10] + tap, r[11] + tap);
+            const __m256d b3 = lanesOf(r[12] + tap, r[13] + tap, r[14] + tap, r[15] + tap);
+            s0 = _mm256_add_pd(s0, _mm256_mul_pd(_mm256_loadu_pd(x + m), b0));
+            s1 = _mm256_add_pd(s1, _mm256_mul_pd(_mm256_loadu_pd(x + m + 4), b1));
+            s2 = _mm256_add_pd(s2, _mm256_mul_pd(_mm256_loadu_pd(x + m + 8), b2));
+            s3 = _mm256_add_pd(s3, _mm256_mul_pd(_mm256_loadu_pd(x + m + 12), b3));
         }
     }
     _mm256_storeu_pd(out, s0);

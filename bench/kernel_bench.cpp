@@ -1,0 +1,190 @@
+// Both kernels on every path, side by side in one run, with the latency
+// floor of the running-sum recursion and tables of cost per term or per
+// output as N, K and Width grow.  Compare speeds as ratios within one run;
+// bench/ratios.py turns the JSON output into the ratios against the targets.
+//
+// Counters: "per_term" (vfir) and "per_output" (rsum) are seconds of wall
+// time per term or per output, printed with SI prefixes (2.5n = 2.5 ns).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "rsum_paths.hpp"
+#include "vfir_paths.hpp"
+
+namespace {
+
+std::vector<double> normalSamples(std::size_t count, std::uint64_t seed)
+{
+    std::mt19937_64 rng(seed);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::vector<double> v(count);
+    for (double& x : v)
+        x = normal(rng);
+    return v;
+}
+
+enum Selection { randomRows, runsOfRows };
+
+// Rows 1 .. rows, each output its own random row or runs of 64 to 256
+// outputs on one row.
+std::vector<double> selectors(std::size_t count, std::int32_t rows, Selection kind)
+{
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<std::int32_t> row(1, rows);
+    std::uniform_int_distribution<int> runLength(64, 256);
+    std::vector<double> v(count);
+    for (std::size_t i = 0; i < count;) {
+        const double r = row(rng);
+        const int length = kind == runsOfRows ? runLength(rng) : 1;
+        for (int n = 0; n < length && i < count; ++n)
+            v[i++] = r;
+    }
+    return v;
+}
+
+benchmark::Counter perItem(double itemsPerIteration)
+{
+    return benchmark::Counter(itemsPerIteration,
+                              benchmark::Counter::kIsIterationInvariantRate |
+                                  benchmark::Counter::kInvert);
+}
+
+// The public entry when path < 0, else the forced path.
+void runVfir(benchmark::State& state, int path, Selection kind, std::int32_t n, std::int32_t taps,
+             std::int32_t shift)
+{
+    const VfirPath forced = static_cast<VfirPath>(path < 0 ? 0 : path);
+    if (path >= 0 && forced == VfirPath::avx2 && !vfirHasAvx2()) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    const std::int32_t rows = 8;
+    std::vector<double> out(static_cast<std::size_t>(n), 0.0);
+    const std::vector<double> signal = normalSamples(out.size(), 1);
+    const std::vector<double> bank = normalSamples(static_cast<std::size_t>(rows) * taps, 2);
+    const std::vector<double> select = selectors(out.size(), rows, kind);
+    for (auto _ : state) {
+        const VfirStatus status =
+            path < 0 ? vfirAccumulate(out.data(), n, signal.data(), bank.data(), rows, taps,
+                                      select.data(), shift)
+                     : vfirAccumulateOnPath(forced, out.data(), n, signal.data(), bank.data(),
+                                            rows, taps, select.data(), shift);
+        benchmark::DoNotOptimize(status);
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_term"] = perItem(double(n) * taps);
+}
+
+constexpr std::int32_t vfirN = 1 << 20;
+constexpr std::int32_t vfirK = 32;
+constexpr std::int32_t vfirShift = 15;
+
+// vfir at N = 2^20, K = 32, A = 8, S = 15.  Arguments: path (-1 for the
+// public entry), selection.
+void BM_vfir(benchmark::State& state)
+{
+    runVfir(state, static_cast<int>(state.range(0)), static_cast<Selection>(state.range(1)), vfirN,
+            vfirK, vfirShift);
+}
+BENCHMARK(BM_vfir)
+    ->ArgNames({"path", "runs"})
+    ->ArgsProduct({{0, 1, 2, 3, -1}, {randomRows, runsOfRows}})
+    ->Unit(benchmark::kMillisecond);
+
+// The public entry as N grows, K = 32.
+void BM_vfirScaleN(benchmark::State& state)
+{
+    runVfir(state, -1, static_cast<Selection>(state.range(1)),
+            static_cast<std::int32_t>(state.range(0)), vfirK, vfirShift);
+}
+BENCHMARK(BM_vfirScaleN)
+    ->ArgNames({"N", "runs"})
+    ->ArgsProduct({benchmark::CreateRange(1 << 10, 1 << 24, 4), {randomRows, runsOfRows}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The public entry as K grows, N = 2^20, the filter centred.
+void BM_vfirScaleK(benchmark::State& state)
+{
+    const auto taps = static_cast<std::int32_t>(state.range(0));
+    runVfir(state, -1, static_cast<Selection>(state.range(1)), vfirN, taps, (taps - 1) / 2);
+}
+BENCHMARK(BM_vfirScaleK)
+    ->ArgNames({"K", "runs"})
+    ->ArgsProduct({benchmark::CreateRange(1, 256, 2), {randomRows, runsOfRows}})
+    ->Unit(benchmark::kMicrosecond);
+
+// rsum; path -1 for the public entry.
+void runRsum(benchmark::State& state, int path, std::int32_t n, std::int32_t width)
+{
+    std::vector<double> out(static_cast<std::size_t>(n));
+    const std::vector<double> signal = normalSamples(out.size(), 3);
+    const std::int32_t ahead = (width - 1) / 2;
+    for (auto _ : state) {
+        if (path < 0)
+            rsumWindowSums(out.data(), n, signal.data(), width, ahead);
+        else
+            rsumWindowSumsOnPath(static_cast<RsumPath>(path), out.data(), n, signal.data(), width,
+                                 ahead);
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_output"] = perItem(n);
+}
+
+constexpr std::int32_t rsumN = 1 << 20;
+
+// rsum at N = 2^20.  Arguments: path (-1 for the public entry), Width.
+void BM_rsum(benchmark::State& state)
+{
+    runRsum(state, static_cast<int>(state.range(0)), rsumN, static_cast<std::int32_t>(state.range(1)));
+}
+BENCHMARK(BM_rsum)
+    ->ArgNames({"path", "width"})
+    ->ArgsProduct({{0, 1, -1}, {3, 10000}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The latency floor of the recursion: per output the same two dependent
+// double operations, an addition and then a subtraction, with no load and
+// no store.  The operands come from outside the loop, so nothing folds.
+void BM_rsumFloor(benchmark::State& state)
+{
+    double entering = 0.75, leaving = 0.5;
+    benchmark::DoNotOptimize(entering);
+    benchmark::DoNotOptimize(leaving);
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (std::int32_t i = 0; i < rsumN; ++i)
+            sum = (sum + entering) - leaving;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["per_output"] = perItem(rsumN);
+}
+BENCHMARK(BM_rsumFloor)->Unit(benchmark::kMicrosecond);
+
+// The public entry as N grows, Width 100.
+void BM_rsumScaleN(benchmark::State& state)
+{
+    runRsum(state, -1, static_cast<std::int32_t>(state.range(0)), 100);
+}
+BENCHMARK(BM_rsumScaleN)
+    ->ArgName("N")
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 24)
+    ->Unit(benchmark::kMicrosecond);
+
+// The public entry as Width grows, N = 2^20.
+void BM_rsumScaleWidth(benchmark::State& state)
+{
+    runRsum(state, -1, rsumN, static_cast<std::int32_t>(state.range(0)));
+}
+BENCHMARK(BM_rsumScaleWidth)
+    ->ArgName("width")
+    ->RangeMultiplier(10)
+    ->Range(1, 100000)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
