@@ -38,11 +38,13 @@ function(add_linux_plugin name)
     -Wl,-z,relro -Wl,--no-undefined-version)
 
   add_library(${name} MODULE $<TARGET_OBJECTS:${name}_objects>)
-  # By file, not by target, so that CMake keeps this order of NEEDED entries.
-  target_link_libraries(${name} PRIVATE
-    $<TARGET_FILE:standin_mx> $<TARGET_FILE:standin_mex> $<TARGET_FILE:standin_mat> c)
-  add_dependencies(${name} standin_mx standin_mex standin_mat)
-  target_link_options(${name} PRIVATE ${link_options})
+  # The host libraries first (cmake/RealHost.cmake: the stand-ins, or a real
+  # installation's), then the C library.
+  target_link_libraries(${name} PRIVATE ${PLUGIN_HOST_LIBRARIES} c)
+  if(PLUGIN_HOST_DEPENDS)
+    add_dependencies(${name} ${PLUGIN_HOST_DEPENDS})
+  endif()
+  target_link_options(${name} PRIVATE ${link_options} ${PLUGIN_HOST_LINK_OPTIONS})
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX ".mexa64" NO_SONAME ON SKIP_BUILD_RPATH ON
     LINK_DEPENDS ${LINUX_VERSION_SCRIPT}
