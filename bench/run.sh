@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the kernels' benchmark and the Octave plug-ins (Release) and runs
+# both benchmarks: the kernels on every path (Google Benchmark; the ratios
+# against the targets follow its table), then the host-level comparison in
+# Octave.
+#   bench/run.sh                      as described
+#   bench/run.sh --benchmark_filter=BM_rsum    extra options for kernel_bench
+#   BUILD_DIR=dir bench/run.sh        build tree elsewhere (default: build/)
+#   REPETITIONS=n bench/run.sh        repetitions per benchmark (default 5)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLUGINS_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$build" --target kernel_bench k__vfir_octave k__rsum_octave
+dist=$(sed -n 's/^PLUGINS_DIST_DIR:PATH=//p' "$build/CMakeCache.txt")
+json="$build/bench/kernel_bench.json"
+
+echo "== Kernels (Google Benchmark; $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg))"
+"$build/bench/kernel_bench" --benchmark_repetitions="${REPETITIONS:-5}" \
+  --benchmark_report_aggregates_only=true --benchmark_out="$json" \
+  --benchmark_out_format=json "$@"
+echo
+python3 bench/ratios.py "$json"
+
+echo
+echo "== Host level (Octave $(octave-cli --version | head -1 | awk '{print $NF}'), plug-ins from $dist/octave)"
+cd "$(mktemp -d)"
+octave-cli --norc --no-history --quiet --path "$dist/octave" "$OLDPWD/bench/octave_bench.m"
