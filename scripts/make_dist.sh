@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Makes the distribution archive k__vfir_rsum-<version>.zip: the plug-ins for
+# MATLAB (.mexa64, and .dll when the Windows build made them), the Octave
+# builds in octave/, the help texts and INSTALL.txt, all in one folder
+# k__vfir_rsum-<version>/.  The version is packaging/VERSION.
+#
+#   scripts/make_dist.sh                 set up and build into dist/ (as
+#                                        build.sh does), then pack dist/ into
+#                                        dist/k__vfir_rsum-<version>.zip
+#   scripts/make_dist.sh DIST [OUT]      pack an already built DIST folder
+#                                        into OUT (default DIST); no build
+#
+# REQUIRE_WINDOWS=1 refuses to pack without the two .dll files.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+if [ $# -eq 0 ]; then
+  "$root/scripts/build_all.sh"
+  dist=$root/dist
+else
+  dist=$(cd "$1" && pwd)
+fi
+out=${2:-$dist}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+version=$(tr -d ' \n' < "$root/packaging/VERSION")
+name=k__vfir_rsum-$version
+
+files=()
+missing=()
+want() { if [ -f "$dist/$1" ]; then files+=("$1"); else missing+=("$1"); fi; }
+for plugin in k__vfir k__rsum; do
+  want $plugin.mexa64
+  want $plugin.m
+  want octave/$plugin.mex
+  want octave/$plugin.m
+done
+windows=0
+[ -f "$dist/k__vfir.dll" ] || [ -f "$dist/k__rsum.dll" ] || [ "${REQUIRE_WINDOWS:-0}" = 1 ] \
+  && windows=1
+if [ $windows = 1 ]; then want k__vfir.dll; want k__rsum.dll; fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "make_dist: missing from $dist: ${missing[*]} (build them first)" >&2
+  exit 1
+fi
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+mkdir -p "$stage/$name/octave"
+for f in "${files[@]}"; do cp "$dist/$f" "$stage/$name/$f"; done
+sed "s/@VERSION@/$version/" "$root/packaging/INSTALL.txt" > "$stage/$name/INSTALL.txt"
+
+# One time stamp for every entry, in the past (a host may warn about files
+# from the future): SOURCE_DATE_EPOCH, else the last commit, else now - 2 s.
+stamp=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
+[ -n "$stamp" ] || stamp=$(( $(date +%s) - 2 ))
+find "$stage/$name" -exec touch -h -d "@$stamp" {} +
+
+archive=$out/$name.zip
+rm -f "$archive"
+# -D: no entries for the folders themselves; -X: no owner or extra attributes.
+(cd "$stage" && zip -q -r -D -X "$archive" "$name")
+echo "$archive"
+[ $windows = 1 ] || echo "note: no Windows plug-ins in $dist; the archive holds the Linux and Octave builds only" >&2

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Makes the distribution archive from a built DIST folder, unpacks it, checks
+# that it holds exactly the expected files (each the same as the one built),
+# and runs the plug-ins from the unpacked folder in octave-cli: the Octave
+# builds as they are, the .mexa64 files with the stand-in host libraries.
+#   distribution_test.sh SOURCE_DIR DIST WINDOWS STANDIN_DIR
+# WINDOWS: "required" (the build makes the .dll files: the archive must hold
+# them) or "optional" (they are expected exactly when DIST holds them).
+set -euo pipefail
+src=$1 dist=$2 windows=$3 standin=$4
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+version=$(tr -d ' \n' < "$src/packaging/VERSION")
+name=k__vfir_rsum-$version
+
+env_windows=()
+[ "$windows" = required ] && env_windows=(REQUIRE_WINDOWS=1)
+env "${env_windows[@]}" "$src/scripts/make_dist.sh" "$dist" "$work/out" > "$work/made.txt" 2> "$work/made.err" \
+  || { cat "$work/made.txt" "$work/made.err"; echo "FAIL: make_dist.sh failed"; exit 1; }
+archive=$work/out/$name.zip
+[ "$(cat "$work/made.txt")" = "$archive" ] || {
+  echo "FAIL: make_dist.sh reported $(cat "$work/made.txt"), expected $archive"; exit 1; }
+[ "$(ls "$work/out")" = "$name.zip" ] || { echo "FAIL: OUT holds $(ls "$work/out")"; exit 1; }
+
+expected=(INSTALL.txt k__vfir.mexa64 k__rsum.mexa64 k__vfir.m k__rsum.m
+          octave/k__vfir.mex octave/k__rsum.mex octave/k__vfir.m octave/k__rsum.m)
+if [ "$windows" = required ] || [ -f "$dist/k__vfir.dll" ]; then
+  expected+=(k__vfir.dll k__rsum.dll)
+fi
+printf "$name/%s\n" "${expected[@]}" | sort > "$work/expected.txt"
+unzip -Z1 "$archive" | sort > "$work/listed.txt"
+diff -u "$work/expected.txt" "$work/listed.txt" || { echo "FAIL: archive contents differ"; exit 1; }
+
+unzip -q "$archive" -d "$work/unpacked"
+top=$work/unpacked/$name
+failed=0
+for f in "${expected[@]}"; do
+  [ "$f" = INSTALL.txt ] && continue
+  cmp -s "$dist/$f" "$top/$f" || { echo "FAIL: $f differs from the built one"; failed=1; }
+done
+for f in "${expected[@]}"; do
+  case "$f" in *.mexa64|*.mex) [ -x "$top/$f" ] || { echo "FAIL: $f lost its mode"; failed=1; } ;; esac
+done
+grep -q "^k__vfir and k__rsum $version:" "$top/INSTALL.txt" || {
+  echo "FAIL: INSTALL.txt does not name version $version"; failed=1; }
+! grep -q '@[A-Z]*@' "$top/INSTALL.txt" || { echo "FAIL: INSTALL.txt keeps a placeholder"; failed=1; }
+
+PLUGINS_EXPECTED_DIR=$top/octave "$here/octave/run_in_octave.sh" octave "$top" \
+  "$here/octave/smoke_test.m" || { echo "FAIL: the Octave builds from the archive"; failed=1; }
+"$here/octave/run_in_octave.sh" mexa64 "$top" "$here/octave/smoke_test.m" "$standin" \
+  || { echo "FAIL: the .mexa64 files from the archive"; failed=1; }
+exit $failed
