@@ -117,6 +117,12 @@ Index lastTapOffset(const Call& c)
     return (Index{c.taps} - 1) * c.rows;
 }
 
+// Bank's address as the integer that vector code adds byte offsets to.
+long long bankAddress(const Call& c)
+{
+    return static_cast<long long>(reinterpret_cast<std::uintptr_t>(c.bank));
+}
+
 // Four body outputs, each sum in its own register.
 constexpr int registersBlockSize = 4;
 
@@ -161,6 +167,35 @@ bool sse2SameSelector(const double* select)
     return _mm_movemask_pd(same) == 0x3;
 }
 
+// Where tap 0 of each of the eight outputs' rows lies in Bank, two outputs
+// at a time; false if a selector names no row.  For a selector in [1, A],
+// select - 1.0 lies in [0, A-1], where the vector truncation agrees with
+// the platform's toInt32Truncated.  The addresses are formed in vector
+// registers and stored, since reading parts of a stored vector of int32
+// offsets back one by one stalls the loads.
+bool sse2RowStarts(const Call& c, Index i, const double** starts)
+{
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d rows = _mm_set1_pd(c.rows);
+    __m128d named = _mm_cmpeq_pd(one, one);
+    __m128i lanes[sse2BlockSize / 2];
+    for (int v = 0; v < sse2BlockSize / 2; ++v) {
+        const __m128d select = _mm_loadu_pd(c.select + i + 2 * v);
+        named = _mm_and_pd(named, _mm_and_pd(_mm_cmpge_pd(select, one), _mm_cmple_pd(select, rows)));
+        lanes[v] = _mm_cvttpd_epi32(_mm_sub_pd(select, one));
+    }
+    if (_mm_movemask_pd(named) != 0x3)
+        return false;
+    const __m128i bank = _mm_set1_epi64x(bankAddress(c));
+    for (int v = 0; v < sse2BlockSize / 2; ++v) {
+        // The offsets are not negative: widening them is interleaving zeros.
+        const __m128i wide = _mm_unpacklo_epi32(lanes[v], _mm_setzero_si128());
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(starts + 2 * v),
+                         _mm_add_epi64(bank, _mm_slli_epi64(wide, 3)));
+    }
+    return true;
+}
+
 bool sse2Block(const Call& c, Index i)
 {
     const double* const x = window(c, i);
@@ -178,12 +213,9 @@ bool sse2Block(const Call& c, Index i)
             s3 = _mm_add_pd(s3, _mm_mul_pd(_mm_loadu_pd(x + m + 6), b));
         }
     } else {
-        std::int32_t offsets[sse2BlockSize];
-        if (!rowOffsets(c, i, sse2BlockSize, offsets))
-            return false;
         const double* r[sse2BlockSize];
-        for (int l = 0; l < sse2BlockSize; ++l)
-            r[l] = c.bank + offsets[l];
+        if (!sse2RowStarts(c, i, r))
+            return false;
         for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
             const __m128d b0 = _mm_loadh_pd(_mm_load_sd(r[0] + tap), r[1] + tap);
             const __m128d b1 = _mm_loadh_pd(_mm_load_sd(r[2] + tap), r[3] + tap);
@@ -229,6 +261,31 @@ __attribute__((target("avx2"), always_inline)) inline __m256d lanesOf(const doub
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1);
 }
 
+// The same for the sixteen outputs, four at a time.
+__attribute__((target("avx2"))) bool avx2RowStarts(const Call& c, Index i,
+                                                   const double** starts)
+{
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d rows = _mm256_set1_pd(c.rows);
+    __m256d named = _mm256_cmp_pd(one, one, _CMP_EQ_OQ);
+    __m128i lanes[avx2BlockSize / 4];
+    for (int v = 0; v < avx2BlockSize / 4; ++v) {
+        const __m256d select = _mm256_loadu_pd(c.select + i + 4 * v);
+        named = _mm256_and_pd(named, _mm256_and_pd(_mm256_cmp_pd(select, one, _CMP_GE_OQ),
+                                                   _mm256_cmp_pd(select, rows, _CMP_LE_OQ)));
+        lanes[v] = _mm256_cvttpd_epi32(_mm256_sub_pd(select, one));
+    }
+    if (_mm256_movemask_pd(named) != 0xF)
+        return false;
+    const __m256i bank = _mm256_set1_epi64x(bankAddress(c));
+    for (int v = 0; v < avx2BlockSize / 4; ++v) {
+        const __m256i bytes = _mm256_slli_epi64(_mm256_cvtepi32_epi64(lanes[v]), 3);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(starts + 4 * v),
+                            _mm256_add_epi64(bank, bytes));
+    }
+    return true;
+}
+
 __attribute__((target("avx2"))) bool avx2Block(const Call& c, Index i)
 {
     const double* const x = window(c, i);
@@ -248,12 +305,9 @@ __attribute__((target("avx2"))) bool avx2Block(const Call& c, Index i)
     } else {
         // Gathering each lane's tap costs more than building the vector
         // from two-lane halves.
-        std::int32_t offsets[avx2BlockSize];
-        if (!rowOffsets(c, i, avx2BlockSize, offsets))
-            return false;
         const double* r[avx2BlockSize];
-        for (int l = 0; l < avx2BlockSize; ++l)
-            r[l] = c.bank + offsets[l];
+        if (!avx2RowStarts(c, i, r))
+            return false;
         for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
             const __m256d b0 = lanesOf(r[0] + tap, r[1] + tap, r[2] + tap, r[3] + tap);
             const __m256d b1 = lanesOf(r[4] + tap, r[5] + tap, r[6] + tap, r[7] + tap);
