@@ -138,7 +138,8 @@ constexpr std::int32_t rsumN = 1 << 20;
 // rsum at N = 2^20.  Arguments: path (-1 for the public entry), Width.
 void BM_rsum(benchmark::State& state)
 {
-    runRsum(state, static_cast<int>(state.range(0)), rsumN, static_cast<std::int32_t>(state.range(1)));
+    runRsum(state, static_cast<int>(state.range(0)), rsumN,
+            static_cast<std::int32_t>(state.range(1)));
 }
 BENCHMARK(BM_rsum)
     ->ArgNames({"path", "width"})

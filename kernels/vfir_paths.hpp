@@ -25,8 +25,9 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
 // Every path keeps each output's own order of operations: its terms in
 // ascending signal index, each product rounded to double and then added to
 // the running sum.  The vector paths give each lane one output; a block of
-// outputs whose selectors all name one row reads that row's tap once for
-// all lanes, and a block with several rows reads each lane's tap on its own.
+// outputs whose selectors all hold one value (runs of outputs on one row)
+// reads that row's tap once for all lanes, and any other block reads each
+// lane's tap from its own row.
 // Outputs whose tap range is cut by either end of Signal, and the few left
 // over after the last whole block, are summed one at a time.
 enum class VfirPath { plain, registers, sse2, avx2 };

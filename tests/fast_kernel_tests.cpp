@@ -360,8 +360,8 @@ std::vector<std::int32_t> widthsFor(std::mt19937_64& rng, std::int32_t n)
 std::vector<std::int32_t> aheadsFor(std::mt19937_64& rng, std::int32_t n, std::int32_t width)
 {
     std::uniform_int_distribution<std::int64_t> any(-std::int64_t{n} - 3, std::int64_t{n} + 3);
-    std::vector<std::int32_t> a = {0,        -1,       1,        n - 1,   n,
-                                   int32Max, int32Min, -int32Max, static_cast<std::int32_t>(any(rng))};
+    std::vector<std::int32_t> a = {0, -1, 1, n - 1, n, int32Max, int32Min, -int32Max,
+                                   static_cast<std::int32_t>(any(rng))};
     for (std::int64_t x : {std::int64_t{width} - 1, std::int64_t{width}, std::int64_t{width} / 2,
                            -std::int64_t{width}, -std::int64_t{width} - 1})
         if (x >= int32Min && x <= int32Max)

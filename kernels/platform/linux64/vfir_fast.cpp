@@ -178,18 +178,20 @@ bool sse2RowStarts(const Call& c, Index i, const double** starts)
     const __m128d one = _mm_set1_pd(1.0);
     const __m128d rows = _mm_set1_pd(c.rows);
     __m128d named = _mm_cmpeq_pd(one, one);
-    __m128i lanes[sse2BlockSize / 2];
     for (int v = 0; v < sse2BlockSize / 2; ++v) {
         const __m128d select = _mm_loadu_pd(c.select + i + 2 * v);
-        named = _mm_and_pd(named, _mm_and_pd(_mm_cmpge_pd(select, one), _mm_cmple_pd(select, rows)));
-        lanes[v] = _mm_cvttpd_epi32(_mm_sub_pd(select, one));
+        const __m128d inRange = _mm_and_pd(_mm_cmpge_pd(select, one), _mm_cmple_pd(select, rows));
+        named = _mm_and_pd(named, inRange);
     }
+    // Checked first, so that no selector outside [1, A] is ever converted.
     if (_mm_movemask_pd(named) != 0x3)
         return false;
     const __m128i bank = _mm_set1_epi64x(bankAddress(c));
     for (int v = 0; v < sse2BlockSize / 2; ++v) {
+        const __m128d select = _mm_loadu_pd(c.select + i + 2 * v);
+        const __m128i offsets = _mm_cvttpd_epi32(_mm_sub_pd(select, one));
         // The offsets are not negative: widening them is interleaving zeros.
-        const __m128i wide = _mm_unpacklo_epi32(lanes[v], _mm_setzero_si128());
+        const __m128i wide = _mm_unpacklo_epi32(offsets, _mm_setzero_si128());
         _mm_storeu_si128(reinterpret_cast<__m128i*>(starts + 2 * v),
                          _mm_add_epi64(bank, _mm_slli_epi64(wide, 3)));
     }
@@ -268,18 +270,18 @@ __attribute__((target("avx2"))) bool avx2RowStarts(const Call& c, Index i,
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256d rows = _mm256_set1_pd(c.rows);
     __m256d named = _mm256_cmp_pd(one, one, _CMP_EQ_OQ);
-    __m128i lanes[avx2BlockSize / 4];
     for (int v = 0; v < avx2BlockSize / 4; ++v) {
         const __m256d select = _mm256_loadu_pd(c.select + i + 4 * v);
         named = _mm256_and_pd(named, _mm256_and_pd(_mm256_cmp_pd(select, one, _CMP_GE_OQ),
                                                    _mm256_cmp_pd(select, rows, _CMP_LE_OQ)));
-        lanes[v] = _mm256_cvttpd_epi32(_mm256_sub_pd(select, one));
     }
     if (_mm256_movemask_pd(named) != 0xF)
         return false;
     const __m256i bank = _mm256_set1_epi64x(bankAddress(c));
     for (int v = 0; v < avx2BlockSize / 4; ++v) {
-        const __m256i bytes = _mm256_slli_epi64(_mm256_cvtepi32_epi64(lanes[v]), 3);
+        const __m256d select = _mm256_loadu_pd(c.select + i + 4 * v);
+        const __m128i offsets = _mm256_cvttpd_epi32(_mm256_sub_pd(select, one));
+        const __m256i bytes = _mm256_slli_epi64(_mm256_cvtepi32_epi64(offsets), 3);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(starts + 4 * v),
                             _mm256_add_epi64(bank, bytes));
     }
