@@ -17,6 +17,13 @@ const double nan = std::numeric_limits<double>::quiet_NaN();
 const double two31 = 2147483648.0;
 const double two32 = 4294967296.0;
 
+// A count of 2^32 or more, which only a 64-bit size_t holds; rows using it
+// run on 64-bit Linux only.
+constexpr std::size_t beyond32Bits(unsigned long long count)
+{
+    return static_cast<std::size_t>(count);
+}
+
 }  // namespace
 
 ArraySpec row(std::vector<double> values)
@@ -241,7 +248,8 @@ std::vector<GatewayCase> vfirCases()
         {"Signal of 2^31 elements", 0, {zeros5, huge({2147483648u, 1}), taps, ones5, scalar(0)},
          tooLarge},
         {"Select of 2^32 + 5 elements", 0,
-         {zeros5, sig, taps, huge({1, 4294967301u}), scalar(0)}, tooLarge},
+         {zeros5, sig, taps, huge({1, beyond32Bits(4294967301u)}), scalar(0)}, tooLarge, {},
+         Platform::linux64},
         {"Bank of 2^16 x 2^15", 0, {zeros5, sig, huge({65536, 32768}), ones5, scalar(0)},
          tooLarge},
         {"Out of 2^31 columns and no rows", 0,
@@ -391,7 +399,7 @@ std::vector<GatewayCase> rsumCases()
         {"Out of 2^31 elements, one row", 0, {huge({1, 2147483648u}), sig, one, scalar(0), one},
          tooLarge},
         {"Signal of 2^32 elements", 0, {out6, huge({65536, 65536}), one, scalar(0), one},
-         tooLarge},
+         tooLarge, {}, Platform::linux64},
         {"Width NaN", 0, call(nan, 0), badScalar},
         {"Width Inf", 0, call(inf, 0), badScalar},
         {"Width 2^31", 0, call(two31, 0), badScalar},

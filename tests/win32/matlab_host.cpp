@@ -1,0 +1,380 @@
+// The Windows test host.  It is named matlab.exe and exports the host
+// functions, so the plug-ins' imports from matlab.exe resolve to this
+// stand-in when they are loaded.  Usage: matlab.exe DIST_DIR
+//
+// For each DLL in DIST_DIR: load it at an address other than its preferred
+// base, so that the loader must apply its base relocations; find
+// mexFunction by name and by ordinal 1; read the string table; check that
+// the caller removes the entry point's arguments.  Then, under the x87
+// control words 0x027F (double precision) and 0x037F (extended precision)
+// set by this host: the shared case tables, this platform's own tables and
+// a sweep against the reference loops, checking after every call that the
+// control word is as the host set it and the register stack is empty.
+// Finally unload, reload at the preferred base and call once more.
+//
+// One line per failed check, then a summary; the exit status is 1 if any
+// check failed.
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gateway_cases.hpp"
+#include "hostmodel.hpp"
+#include "precision_cases.hpp"
+#include "x87.hpp"
+
+// Calls entry(nlhs, plhs, nrhs, prhs) and returns how many bytes of its
+// arguments the callee removed from the stack: 0 when the caller removes
+// them (cdecl), 16 for a callee that pops them itself (stdcall).
+extern "C" int bytesPoppedByCallee(standin::MexFunction entry, int nlhs, mxArray** plhs,
+                                   int nrhs, const mxArray** prhs);
+__asm__(".text\n"
+        ".globl _bytesPoppedByCallee\n"
+        "_bytesPoppedByCallee:\n"
+        "    pushl %ebp\n"
+        "    movl %esp, %ebp\n"
+        "    pushl %ebx\n"
+        "    pushl 24(%ebp)\n"
+        "    pushl 20(%ebp)\n"
+        "    pushl 16(%ebp)\n"
+        "    pushl 12(%ebp)\n"
+        "    movl %esp, %ebx\n"
+        "    call *8(%ebp)\n"
+        "    movl %esp, %eax\n"
+        "    subl %ebx, %eax\n"
+        "    movl -4(%ebp), %ebx\n"
+        "    movl %ebp, %esp\n"
+        "    popl %ebp\n"
+        "    ret\n");
+
+namespace {
+
+using cases::GatewayCase;
+using x87::Arithmetic;
+using x87cases::Plugin;
+
+class Report {
+public:
+    bool check(bool ok, const std::string& what)
+    {
+        ++checks_;
+        if (!ok) {
+            ++failures_;
+            std::printf("FAIL %s\n", what.c_str());
+        }
+        return ok;
+    }
+    int checks() const { return checks_; }
+    int failures() const { return failures_; }
+
+private:
+    int checks_ = 0;
+    int failures_ = 0;
+};
+
+std::string hex(unsigned value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", value);
+    return text;
+}
+
+struct LoadedPlugin {
+    Plugin which;
+    std::string name;  // k__vfir or k__rsum
+    std::string path;
+    HMODULE module = nullptr;
+    standin::MexFunction entry = nullptr;
+    void* reservation = nullptr;  // the preferred base, kept from the DLL
+};
+
+// The preferred base and the size of the image, from the file's PE headers.
+bool preferredPlacement(const std::string& path, std::uintptr_t& base, std::size_t& size)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> head(4096);
+    file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    const std::size_t got = static_cast<std::size_t>(file.gcount());
+    IMAGE_DOS_HEADER dos;
+    if (got < sizeof dos)
+        return false;
+    std::memcpy(&dos, head.data(), sizeof dos);
+    IMAGE_NT_HEADERS32 nt;
+    if (dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew < 0 ||
+        static_cast<std::size_t>(dos.e_lfanew) + sizeof nt > got)
+        return false;
+    std::memcpy(&nt, head.data() + dos.e_lfanew, sizeof nt);
+    if (nt.Signature != IMAGE_NT_SIGNATURE)
+        return false;
+    base = nt.OptionalHeader.ImageBase;
+    size = nt.OptionalHeader.SizeOfImage;
+    return true;
+}
+
+bool resolveEntry(LoadedPlugin& plugin, Report& report)
+{
+    const std::string what = plugin.name + ": ";
+    // Through void (*)(), which converts to any function pointer type.
+    plugin.entry = reinterpret_cast<standin::MexFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(plugin.module, "mexFunction")));
+    if (!report.check(plugin.entry != nullptr, what + "exports mexFunction by name"))
+        return false;
+    report.check(reinterpret_cast<void*>(GetProcAddress(plugin.module, MAKEINTRESOURCEA(1))) ==
+                     reinterpret_cast<void*>(plugin.entry),
+                 what + "ordinal 1 is mexFunction");
+    return true;
+}
+
+// Loads the DLL with its preferred base taken, so the loader has to move it.
+bool loadAwayFromBase(LoadedPlugin& plugin, Report& report)
+{
+    const std::string what = plugin.name + ": ";
+    std::uintptr_t base = 0;
+    std::size_t size = 0;
+    if (!report.check(preferredPlacement(plugin.path, base, size),
+                      what + "PE headers of " + plugin.path + " readable"))
+        return false;
+    plugin.reservation =
+        VirtualAlloc(reinterpret_cast<void*>(base), size, MEM_RESERVE, PAGE_NOACCESS);
+    plugin.module = LoadLibraryA(plugin.path.c_str());
+    if (!report.check(plugin.module != nullptr, what + "LoadLibrary(" + plugin.path +
+                                                    ") failed, error " +
+                                                    std::to_string(GetLastError())))
+        return false;
+    report.check(reinterpret_cast<std::uintptr_t>(plugin.module) != base,
+                 what + "loaded away from its preferred base " + hex(base));
+    return resolveEntry(plugin, report);
+}
+
+void checkStrings(const LoadedPlugin& plugin, Report& report)
+{
+    for (unsigned id = 96; id <= 111; ++id) {
+        const std::string expected = id == 100 ? "MATLAB 5.2 native" : id == 101 ? "not inlined" : "";
+        char text[64] = {};
+        const int length = LoadStringA(plugin.module, id, text, sizeof text);
+        const std::string got(text, static_cast<std::size_t>(std::max(length, 0)));
+        report.check(got == expected, plugin.name + ": string " + std::to_string(id) + " is \"" +
+                                          got + "\", expected \"" + expected + "\"");
+    }
+}
+
+// What one call did, besides its outcome.
+struct Observed {
+    standin::CallOutcome outcome;
+    std::uint16_t wordAfter = 0;
+    bool stackEmpty = false;
+};
+
+Observed callUnder(std::uint16_t word, const LoadedPlugin& plugin, int nlhs, cases::Call& call)
+{
+    const std::uint16_t hostWord = x87::controlWord();
+    Observed seen;
+    x87::setControlWord(word);
+    seen.outcome = standin::callPlugin(plugin.entry, nlhs, static_cast<int>(call.prhs.size()),
+                                       call.prhs.data());
+    seen.wordAfter = x87::controlWord();
+    seen.stackEmpty = x87::stackEmpty();
+    x87::setControlWord(hostWord);
+    return seen;
+}
+
+// Runs one row of a case table under the given control word.
+void runRow(const LoadedPlugin& plugin, const GatewayCase& c, std::uint16_t word, Report& report)
+{
+    const std::string what = plugin.name + " [" + hex(word) + "] " + c.name + ": ";
+    cases::Call call = cases::buildCall(c);
+    const std::vector<double> before =
+        call.arrays.empty() ? std::vector<double>{} : standin::contents(*call.arrays[0]);
+    const Observed seen = callUnder(word, plugin, c.nlhs, call);
+
+    report.check(seen.wordAfter == word,
+                 what + "control word " + hex(seen.wordAfter) + " after the call");
+    report.check(seen.stackEmpty, what + "x87 register stack not empty after the call");
+    report.check(seen.outcome.refused == !c.message.empty() && seen.outcome.message == c.message,
+                 what + (seen.outcome.refused ? "refused with \"" + seen.outcome.message + "\""
+                                              : std::string("returned")) +
+                     ", expected " + (c.message.empty() ? "a return" : "\"" + c.message + "\""));
+    if (call.arrays.empty())
+        return;
+    const std::vector<double> expected = c.message.empty() || !c.out.empty() ? c.out : before;
+    const std::vector<double> after = standin::contents(*call.arrays[0]);
+    report.check(cases::sameValues(after, expected),
+                 what + "Out " + cases::describe(after) + ", expected " + cases::describe(expected));
+}
+
+std::vector<GatewayCase> sharedRows(Plugin which)
+{
+    return which == Plugin::vfir ? cases::vfirCases() : cases::rsumCases();
+}
+
+std::vector<std::string> rowsAtDoubleOnly(Plugin which)
+{
+    return which == Plugin::vfir ? x87cases::vfirRowsAtDoubleOnly()
+                                 : x87cases::rsumRowsAtDoubleOnly();
+}
+
+std::vector<double> reference(Plugin which, Arithmetic arithmetic, std::uint16_t word,
+                              const std::vector<cases::ArraySpec>& args)
+{
+    const std::uint16_t hostWord = x87::controlWord();
+    x87::setControlWord(word);
+    std::vector<double> out = which == Plugin::vfir ? x87::vfirReference(arithmetic, args)
+                                                    : x87::rsumReference(arithmetic, args);
+    x87::setControlWord(hostWord);
+    return out;
+}
+
+void runSharedTable(const LoadedPlugin& plugin, std::uint16_t word, Report& report)
+{
+    const std::vector<std::string> doubleOnly = rowsAtDoubleOnly(plugin.which);
+    for (const GatewayCase& c : sharedRows(plugin.which)) {
+        if (!cases::appliesTo(c, cases::Platform::win32))
+            continue;
+        const bool holdsHere = word == x87::doublePrecision ||
+                               std::find(doubleOnly.begin(), doubleOnly.end(), c.name) ==
+                                   doubleOnly.end();
+        if (holdsHere)
+            runRow(plugin, c, word, report);
+    }
+    if (plugin.which == Plugin::rsum)
+        for (const GatewayCase& c : x87cases::rsumConversionCases())
+            runRow(plugin, c, word, report);
+}
+
+void runPrecisionCases(const LoadedPlugin& plugin, std::uint16_t word, Report& report)
+{
+    const bool extended = word == x87::extendedPrecision;
+    for (const x87cases::PrecisionCase& p : x87cases::precisionCases()) {
+        if (p.plugin != plugin.which)
+            continue;
+        GatewayCase c;
+        c.name = p.name;
+        c.args = p.args;
+        c.out = extended ? p.underExtended : p.underDouble;
+        runRow(plugin, c, word, report);
+
+        const std::string what = plugin.name + " [" + hex(word) + "] " + p.name + ": ";
+        if (p.byReference) {
+            const auto stored = reference(p.plugin, Arithmetic::x87StoredEachTime, word, p.args);
+            report.check(cases::sameValues(stored, c.out),
+                         what + "reference loop gives " + cases::describe(stored));
+            const auto ieee = reference(p.plugin, Arithmetic::ieeeDouble, word, p.args);
+            report.check(cases::sameValues(ieee, p.underDouble),
+                         what + "IEEE double reference gives " + cases::describe(ieee));
+        }
+        if (p.provesStore && extended) {
+            const auto kept = reference(p.plugin, Arithmetic::x87KeptInRegister, word, p.args);
+            report.check(!cases::sameValues(kept, c.out),
+                         what + "a sum kept in a register gives the same " +
+                             cases::describe(kept) + ", so the row proves nothing");
+        }
+    }
+}
+
+void runSweep(const LoadedPlugin& plugin, std::uint16_t word, Report& report)
+{
+    const bool extended = word == x87::extendedPrecision;
+    int unlikeRegister = 0;  // calls where a sum kept in a register differs
+    int unlikeIeee = 0;      // calls where the x87 result differs from IEEE double
+    for (const x87cases::SweepCall& s : x87cases::sweep()) {
+        if (s.plugin != plugin.which)
+            continue;
+        const auto stored = reference(s.plugin, Arithmetic::x87StoredEachTime, word, s.args);
+        const auto ieee = reference(s.plugin, Arithmetic::ieeeDouble, word, s.args);
+        const auto kept = reference(s.plugin, Arithmetic::x87KeptInRegister, word, s.args);
+        GatewayCase c;
+        c.name = s.name;
+        c.args = s.args;
+        c.out = stored;
+        runRow(plugin, c, word, report);
+        if (!extended)
+            report.check(cases::sameValues(stored, ieee),
+                         plugin.name + " [" + hex(word) + "] " + s.name +
+                             ": at double precision the x87 reference differs from IEEE double");
+        unlikeRegister += !cases::sameValues(kept, stored);
+        unlikeIeee += !cases::sameValues(ieee, stored);
+    }
+    if (extended) {
+        const std::string what = plugin.name + " [" + hex(word) + "] sweep: ";
+        report.check(unlikeRegister > 0,
+                     what + "no call tells a stored sum from one kept in a register");
+        report.check(unlikeIeee > 0, what + "no call differs from IEEE double");
+    }
+}
+
+// One successful call through a thunk that watches the stack pointer.
+void checkCallerCleans(const LoadedPlugin& plugin, Report& report)
+{
+    const GatewayCase c = sharedRows(plugin.which).front();
+    cases::Call call = cases::buildCall(c);
+    mxArray* plhs[1] = {};
+    const int popped = bytesPoppedByCallee(plugin.entry, c.nlhs, plhs,
+                                           static_cast<int>(call.prhs.size()), call.prhs.data());
+    report.check(popped == 0, plugin.name + ": mexFunction removed " + std::to_string(popped) +
+                                  " bytes of its arguments; the caller must remove them");
+    report.check(cases::sameValues(standin::contents(*call.arrays[0]), c.out),
+                 plugin.name + ": " + c.name + " through the stack-watching call");
+}
+
+// After unloading: loaded again where it likes, it still computes.
+void checkReload(LoadedPlugin& plugin, Report& report)
+{
+    report.check(FreeLibrary(plugin.module) != 0, plugin.name + ": FreeLibrary");
+    if (plugin.reservation)
+        VirtualFree(plugin.reservation, 0, MEM_RELEASE);
+    plugin.module = LoadLibraryA(plugin.path.c_str());
+    if (!report.check(plugin.module != nullptr, plugin.name + ": loaded again") ||
+        !resolveEntry(plugin, report))
+        return;
+    const GatewayCase c = sharedRows(plugin.which).front();
+    runRow(plugin, c, x87::doublePrecision, report);
+    checkStrings(plugin, report);
+    report.check(FreeLibrary(plugin.module) != 0, plugin.name + ": FreeLibrary after reload");
+}
+
+// The rows the shared tables run at double precision only must exist.
+void checkDoubleOnlyNames(Plugin which, Report& report)
+{
+    const std::vector<GatewayCase> rows = sharedRows(which);
+    for (const std::string& name : rowsAtDoubleOnly(which))
+        report.check(std::any_of(rows.begin(), rows.end(),
+                                 [&](const GatewayCase& c) { return c.name == name; }),
+                     "no shared row named \"" + name + "\" to leave out at extended precision");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: matlab.exe DIST_DIR\n");
+        return 2;
+    }
+    const std::string dist = argv[1];
+    Report report;
+    std::vector<LoadedPlugin> plugins = {{Plugin::vfir, "k__vfir", dist + "/k__vfir.dll"},
+                                         {Plugin::rsum, "k__rsum", dist + "/k__rsum.dll"}};
+    for (LoadedPlugin& plugin : plugins) {
+        checkDoubleOnlyNames(plugin.which, report);
+        if (!loadAwayFromBase(plugin, report))
+            continue;
+        checkStrings(plugin, report);
+        checkCallerCleans(plugin, report);
+        for (std::uint16_t word : {x87::doublePrecision, x87::extendedPrecision}) {
+            runSharedTable(plugin, word, report);
+            runPrecisionCases(plugin, word, report);
+            runSweep(plugin, word, report);
+        }
+        checkReload(plugin, report);
+    }
+    std::printf("matlab.exe: %d checks, %d failed\n", report.checks(), report.failures());
+    return report.failures() == 0 ? 0 : 1;
+}

@@ -1,0 +1,177 @@
+#include "precision_cases.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <set>
+
+namespace x87cases {
+
+using cases::ArraySpec;
+using cases::column;
+using cases::matrix;
+using cases::row;
+using cases::scalar;
+
+namespace {
+
+const double two32 = 4294967296.0;
+
+}  // namespace
+
+std::vector<PrecisionCase> precisionCases()
+{
+    // Bank 2x2, rows 1 10 and 2 20; 4096x2 with the same first two rows.
+    const ArraySpec twoRows = matrix(2, 2, {1, 2, 10, 20});
+    std::vector<double> tall(4096 * 2, 0.0);
+    tall[0] = 1, tall[1] = 2, tall[4096] = 10, tall[4097] = 20;
+    const double justBelow2 = 2 - 0x1p-52;  // the double before 2
+
+    return {
+        // A single term: the product 0.3 * 0.1 is not rounded to double
+        // before the sum, so its rounding error survives the cancellation.
+        {"product kept in the register", Plugin::vfir,
+         {row({-0.03}), row({0.3}), scalar(0.1), row({1}), scalar(0)}, {0}, {0x1.eb8p-60}, true},
+        // Out[0] = ((0 + 1e16) + 1) + 1: each 1 is lost when the sum is
+        // stored; kept in the register the two would add up to 1e16 + 2.
+        {"each term stored", Plugin::vfir,
+         {row({0, 0, 0}), row({1, 1, 1}), row({1, 1, 1e16}), row({1, 1, 1}), scalar(2)},
+         {1e16, 1e16, 1e16}, {1e16, 1e16, 1e16}, true, true},
+
+        // Element index: k*A + (Select - 1), one truncation.  Output 1's
+        // tap-1 term forms 2 + (Select - 1).
+        {"selector 2.5 acts as 2 at every tap", Plugin::vfir,
+         {row({0, 0}), row({1, 1}), matrix(3, 2, {1, 2, 3, 10, 20, 30}), row({2.5, 2.5}),
+          scalar(0)},
+         {2, 22}, {2, 22}},
+        // 2 + (1 - 2^-52) lies halfway between two 53-bit neighbours and
+        // rounds to 3, row 2, at double precision; at 64 bits it is exact
+        // and truncates to 2, row 1.  The tap-0 term stays in row 1.
+        {"selector just below 2 rounds up at double precision", Plugin::vfir,
+         {row({0, 0}), row({1, 1}), twoRows, row({1, justBelow2}), scalar(0)}, {1, 21}, {1, 11}},
+        // 4096 + (1 - 2^-52) rounds to 4097, row 2, at 64 bits as well.
+        {"selector just below 2 rounds up at both precisions", Plugin::vfir,
+         {row({0, 0}), row({1, 1}), matrix(4096, 2, tall), row({1, justBelow2}), scalar(0)},
+         {1, 21}, {1, 21}},
+        {"selector 2^-40 below 2 stays in row 1", Plugin::vfir,
+         {row({0, 0}), row({1, 1}), twoRows, row({1, 2 - 0x1p-40}), scalar(0)}, {1, 11}, {1, 11}},
+
+        // The sliding update (Out[i-1] + entering) - leaving in one
+        // register: 1e16 + 1 is not rounded before 1e16 leaves.  Kept in
+        // the register across outputs, the lost 1 of output 1 would come
+        // back as 2, 2, 2, 2.
+        {"absorbed sample", Plugin::rsum,
+         {column({0, 0, 0, 0, 0, 0}), column({1e16, 1, 1, 1, 1, 1}), scalar(2), scalar(0),
+          scalar(1)},
+         {1e16, 1e16, 0, 0, 0, 0}, {1e16, 1e16, 1, 1, 1, 1}, true, true},
+        // Out[0] = ((0 + 1e16) + 1) + 1, stored after each sample, is 1e16;
+        // then 1e16 + 5 rounds to 1e16 + 4 at double precision only.
+        {"initial sum stored after each sample", Plugin::rsum,
+         {column({0, 0, 0, 0, 0, 0}), column({1e16, 1, 1, 5, 5, 5}), scalar(3), scalar(2),
+          scalar(1)},
+         {1e16, 4, 8, 12, 7, 2}, {1e16, 5, 9, 13, 8, 3}, true, true},
+    };
+}
+
+std::vector<std::string> vfirRowsAtDoubleOnly() { return {"product rounded before the sum"}; }
+
+std::vector<std::string> rsumRowsAtDoubleOnly() { return {"absorbed sample stays lost"}; }
+
+std::vector<cases::GatewayCase> rsumConversionCases()
+{
+    const std::string fastLong = "'SumFastLong' not programmed yet.";
+    const std::string bogus = "Bogus value for 'Option'.";
+    const std::vector<double> method1 = {3, 7, 14, 28, 56, 48};
+    const auto call = [](double option) {
+        return std::vector<ArraySpec>{column({0, 0, 0, 0, 0, 0}), column({1, 2, 4, 8, 16, 32}),
+                                      scalar(3), scalar(1), scalar(option)};
+    };
+    const auto win32 = cases::Platform::win32;
+    return {
+        {"Option 2^33 + 1", 0, call(2 * two32 + 1), "", method1, win32},
+        {"Option -2^32 + 1", 0, call(-two32 + 1), "", method1, win32},
+        {"Option 2^32 + 1.5", 0, call(two32 + 1.5), "", method1, win32},
+        {"Option 2^52 + 2", 0, call(0x1p52 + 2), fastLong, {}, win32},
+        {"Option -2^32 + 2", 0, call(-two32 + 2), fastLong, {}, win32},
+        // Truncated, not rounded, to 64 bits: 2^32, whose low half is 0.
+        {"Option just below 2^32 + 1", 0, call(two32 + 1 - 0x1p-20), bogus, {}, win32},
+        // The largest double below 2^63 keeps its low half 0xFFFFFC00.
+        {"Option just below 2^63", 0, call(0x1p63 - 1024), bogus, {}, win32},
+        // -2^63 converts exactly, 2^63 and beyond give the indefinite
+        // integer; both have the low half 0.
+        {"Option -2^63", 0, call(-0x1p63), bogus, {}, win32},
+        {"Option 2^63", 0, call(0x1p63), bogus, {}, win32},
+        {"Option 1e300", 0, call(1e300), bogus, {}, win32},
+    };
+}
+
+namespace {
+
+// A fixed sequence of doubles of mixed signs and magnitudes (2^-20 to
+// 2^20), so that sums round, cancel and absorb.
+class Values {
+public:
+    double next()
+    {
+        const double mantissa = 1 + static_cast<double>(bits() >> 11) * 0x1p-53;
+        const int exponent = static_cast<int>(bits() % 41) - 20;
+        return (bits() & 1 ? -1 : 1) * std::ldexp(mantissa, exponent);
+    }
+    std::vector<double> take(int count)
+    {
+        std::vector<double> values(count);
+        for (double& v : values)
+            v = next();
+        return values;
+    }
+    int below(int bound) { return static_cast<int>(bits() % static_cast<std::uint64_t>(bound)); }
+
+private:
+    std::uint64_t bits()
+    {
+        state_ = state_ * 6364136223846793005u + 1442695040888963407u;
+        return state_ >> 11 ^ state_ << 13;
+    }
+    std::uint64_t state_ = 20240601;
+};
+
+}  // namespace
+
+std::vector<SweepCall> sweep()
+{
+    Values values;
+    std::vector<SweepCall> calls;
+    for (int n : {1, 2, 3, 5, 8, 13, 31, 64}) {
+        for (int taps : {1, 2, 3, 4, 7}) {
+            if (n < taps - 1)
+                continue;
+            for (int shift : std::set<int>{0, (taps - 1) / 2, taps - 1}) {
+                for (int rows : {1, 3}) {
+                    std::vector<double> select(n);
+                    for (double& s : select)
+                        s = 1 + values.below(rows);
+                    calls.push_back(
+                        {"vfir N=" + std::to_string(n) + " K=" + std::to_string(taps) +
+                             " S=" + std::to_string(shift) + " A=" + std::to_string(rows),
+                         Plugin::vfir,
+                         {row(values.take(n)), row(values.take(n)),
+                          matrix(rows, taps, values.take(rows * taps)), row(select),
+                          scalar(shift)}});
+                }
+            }
+        }
+        for (int width : std::set<int>{1, 2, 3, n / 2 + 1, n}) {
+            if (width > n)
+                continue;
+            for (int ahead : std::set<int>{0, width / 2, width - 1}) {
+                calls.push_back({"rsum N=" + std::to_string(n) + " Width=" +
+                                     std::to_string(width) + " Ahead=" + std::to_string(ahead),
+                                 Plugin::rsum,
+                                 {column(std::vector<double>(n, 0.0)), column(values.take(n)),
+                                  scalar(width), scalar(ahead), scalar(1)}});
+            }
+        }
+    }
+    return calls;
+}
+
+}  // namespace x87cases

@@ -1,0 +1,56 @@
+// The Windows test host's own tables: the calls whose results depend on the
+// x87 unit (its precision, the stores that round to double, the way the
+// element index is formed), more rows of this platform's integer
+// conversion, and a sweep of calls checked against the reference loops.
+#ifndef TESTS_WIN32_PRECISION_CASES_HPP
+#define TESTS_WIN32_PRECISION_CASES_HPP
+
+#include <string>
+#include <vector>
+
+#include "gateway_cases.hpp"
+
+namespace x87cases {
+
+enum class Plugin { vfir, rsum };
+
+// One successful call and Out afterwards under each precision setting.
+struct PrecisionCase {
+    std::string name;
+    Plugin plugin;
+    std::vector<cases::ArraySpec> args;
+    std::vector<double> underDouble;    // control word 0x027F
+    std::vector<double> underExtended;  // control word 0x037F
+    // Whole-number selectors within the kernel's limits: the reference
+    // loops must give the same two results (IEEE double for underDouble).
+    bool byReference = false;
+    // Under 0x037F a running sum kept in a register across terms or
+    // outputs gives other values: the row proves that every term and every
+    // output is stored and read back.
+    bool provesStore = false;
+};
+
+std::vector<PrecisionCase> precisionCases();
+
+// Rows of the shared tables whose results hold at double precision only.
+// They are left out under 0x037F; precisionCases() holds the same calls
+// with both results.
+std::vector<std::string> vfirRowsAtDoubleOnly();
+std::vector<std::string> rsumRowsAtDoubleOnly();
+
+// More Option values through this platform's conversion (the low 32 bits
+// of the truncation to 64 bits), run under both settings.
+std::vector<cases::GatewayCase> rsumConversionCases();
+
+// Calls within the kernels' limits with mixed magnitudes, whose results the
+// reference loops give.
+struct SweepCall {
+    std::string name;
+    Plugin plugin;
+    std::vector<cases::ArraySpec> args;
+};
+std::vector<SweepCall> sweep();
+
+}  // namespace x87cases
+
+#endif
