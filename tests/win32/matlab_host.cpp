@@ -310,10 +310,22 @@ void runSweep(const LoadedPlugin& plugin, std::uint16_t word, Report& report)
     }
 }
 
-// One successful call through a thunk that watches the stack pointer.
+// The first row of the shared table that returns normally.
+GatewayCase firstReturningRow(Plugin which)
+{
+    for (const GatewayCase& c : sharedRows(which))
+        if (c.message.empty() && !c.args.empty() && cases::appliesTo(c, cases::Platform::win32))
+            return c;
+    return {};
+}
+
+// One successful call through a thunk that watches the stack pointer (not
+// through callPlugin: the call must not refuse).
 void checkCallerCleans(const LoadedPlugin& plugin, Report& report)
 {
-    const GatewayCase c = sharedRows(plugin.which).front();
+    const GatewayCase c = firstReturningRow(plugin.which);
+    if (!report.check(!c.args.empty(), plugin.name + ": a shared row that returns normally"))
+        return;
     cases::Call call = cases::buildCall(c);
     mxArray* plhs[1] = {};
     const int popped = bytesPoppedByCallee(plugin.entry, c.nlhs, plhs,
@@ -334,8 +346,7 @@ void checkReload(LoadedPlugin& plugin, Report& report)
     if (!report.check(plugin.module != nullptr, plugin.name + ": loaded again") ||
         !resolveEntry(plugin, report))
         return;
-    const GatewayCase c = sharedRows(plugin.which).front();
-    runRow(plugin, c, x87::doublePrecision, report);
+    runRow(plugin, firstReturningRow(plugin.which), x87::doublePrecision, report);
     checkStrings(plugin, report);
     report.check(FreeLibrary(plugin.module) != 0, plugin.name + ": FreeLibrary after reload");
 }
