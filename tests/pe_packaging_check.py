@@ -115,6 +115,19 @@ def check(path, host_functions, objdump):
     expect(set(sections) <= ALLOWED_SECTIONS,
            f"sections only from {sorted(ALLOWED_SECTIONS)} (are {sections})")
 
+    # The linker places the constructor and destructor lists in .text, each
+    # a -1 marker and a 0 terminator around the entries; both must be empty
+    # (nothing would run them, so a constructor would leave its object unmade).
+    table = subprocess.run([objdump, "-t", path], check=True, capture_output=True,
+                           text=True).stdout
+    for name in ("__CTOR_LIST__", "__DTOR_LIST__"):
+        found = re.search(r"^\[.*\(sec\s+(\d+)\).* 0x([0-9a-f]+) " + name + r"$", table, re.M)
+        if expect(found, f"a {name} symbol to read the list from"):
+            section = pe.sections[int(found.group(1)) - 1]
+            rva = section.VirtualAddress + int(found.group(2), 16)
+            words = struct.unpack("<2i", pe.get_data(rva, 8))
+            expect(words == (-1, 0), f"an empty {name} (starts {words})")
+
     # The caller removes the arguments: no function returns with ret $n
     # (stdcall would), and mexFunction returns with a plain ret.
     code = subprocess.run([objdump, "-d", "--no-show-raw-insn", path], check=True,
