@@ -138,7 +138,42 @@ def check(path, host_functions, objdump):
     if expect(entry, "the code of _mexFunction in the disassembly"):
         expect(re.search(r"^\s*[0-9a-f]+:\s+ret\s*$", entry.group(1), re.M),
                "mexFunction returning with a plain ret")
+
+    # x87 arithmetic only, and the control word touched only by conversions.
+    instructions = re.findall(r"^\s*[0-9a-f]+:\s+(\S+)\s*(.*)$", code, re.M)
+    vector = sorted({m for m, operands in instructions if re.search(r"%x?mm\d", operands)})
+    expect(not vector, f"no MMX or SSE instructions (found {vector})")
+    expect(control_word_uses(instructions) == [],
+           "the control word only saved, switched for one fistp and restored at once "
+           f"(other uses: {control_word_uses(instructions)})")
     return failures
+
+
+FLOATING_POINT_STATE = {"fnstcw", "fstcw", "fldcw", "fninit", "finit", "fldenv", "fnstenv",
+                        "fstenv", "frstor", "fnsave", "fsave", "fxrstor", "fxsave", "fnclex",
+                        "fclex", "ldmxcsr", "stmxcsr"}
+
+
+def control_word_uses(instructions):
+    """The uses of the floating-point state outside the conversion pattern
+    fnstcw SAVED ... fldcw TRUNCATING, fistp, fldcw SAVED."""
+    stray, i, saved = [], 0, None
+    while i < len(instructions):
+        mnemonic, operand = instructions[i]
+        if mnemonic == "fnstcw":
+            saved = operand
+        elif mnemonic == "fldcw":
+            if (saved is not None and operand != saved and i + 2 < len(instructions)
+                    and instructions[i + 1][0].startswith("fistp")
+                    and instructions[i + 2] == ("fldcw", saved)):
+                i += 3
+                saved = None
+                continue
+            stray.append(f"{mnemonic} {operand}")
+        elif mnemonic in FLOATING_POINT_STATE:
+            stray.append(f"{mnemonic} {operand}")
+        i += 1
+    return stray
 
 
 def main():
