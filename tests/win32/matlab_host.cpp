@@ -9,7 +9,8 @@
 // control words 0x027F (double precision) and 0x037F (extended precision)
 // set by this host: the shared case tables, this platform's own tables and
 // a sweep against the reference loops, checking after every call that the
-// control word is as the host set it and the register stack is empty.
+// control word is as the host set it and the register stack is empty; and
+// the conversion rows under the three directed rounding modes.
 // Finally unload, reload at the preferred base and call once more.
 //
 // One line per failed check, then a summary; the exit status is 1 if any
@@ -244,9 +245,17 @@ void runSharedTable(const LoadedPlugin& plugin, std::uint16_t word, Report& repo
         if (holdsHere)
             runRow(plugin, c, word, report);
     }
-    if (plugin.which == Plugin::rsum)
-        for (const GatewayCase& c : x87cases::rsumConversionCases())
-            runRow(plugin, c, word, report);
+    for (const GatewayCase& c : x87cases::conversionCases(plugin.which))
+        runRow(plugin, c, word, report);
+}
+
+// The conversions truncate whatever rounding mode the host has set, and
+// leave that mode as it was.
+void runUnderDirectedRounding(const LoadedPlugin& plugin, Report& report)
+{
+    for (unsigned word : x87cases::directedRoundingWords())
+        for (const GatewayCase& c : x87cases::conversionCases(plugin.which))
+            runRow(plugin, c, static_cast<std::uint16_t>(word), report);
 }
 
 void runPrecisionCases(const LoadedPlugin& plugin, std::uint16_t word, Report& report)
@@ -384,6 +393,7 @@ int main(int argc, char** argv)
             runPrecisionCases(plugin, word, report);
             runSweep(plugin, word, report);
         }
+        runUnderDirectedRounding(plugin, report);
         checkReload(plugin, report);
     }
     std::printf("matlab.exe: %d checks, %d failed\n", report.checks(), report.failures());

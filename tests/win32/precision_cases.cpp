@@ -76,20 +76,46 @@ std::vector<std::string> vfirRowsAtDoubleOnly() { return {"product rounded befor
 
 std::vector<std::string> rsumRowsAtDoubleOnly() { return {"absorbed sample stays lost"}; }
 
-std::vector<cases::GatewayCase> rsumConversionCases()
+std::vector<cases::GatewayCase> conversionCases(Plugin plugin)
 {
+    const auto win32 = cases::Platform::win32;
+    if (plugin == Plugin::vfir) {
+        const auto call = [](double shift, std::vector<double> select = {1, 1, 1, 1, 1}) {
+            return std::vector<ArraySpec>{row({0, 0, 0, 0, 0}), row({1, 2, 4, 8, 16}),
+                                          row({1, 10, 100}), row(std::move(select)),
+                                          scalar(shift)};
+        };
+        return {
+            {"Shift 1.9 acts as 1", 0, call(1.9), "", {12, 124, 248, 496, 960}, win32},
+            {"Shift -0.9 acts as 0", 0, call(-0.9), "", {1, 12, 124, 248, 496}, win32},
+            {"Shift 2.999 acts as 2", 0, call(2.999), "", {124, 248, 496, 960, 1600}, win32},
+            // Rows 1 10 and 2 20 and 3 30: 2.5, 1.999 and 2.999 name rows
+            // 2, 1 and 2 at both taps.
+            {"fractional selectors at every tap", 0,
+             {row({0, 0, 0}), row({1, 1, 1}), matrix(3, 2, {1, 2, 3, 10, 20, 30}),
+              row({2.5, 1.999, 2.999}), scalar(0)},
+             "", {2, 11, 22}, win32},
+        };
+    }
     const std::string fastLong = "'SumFastLong' not programmed yet.";
     const std::string bogus = "Bogus value for 'Option'.";
     const std::vector<double> method1 = {3, 7, 14, 28, 56, 48};
-    const auto call = [](double option) {
+    const auto call = [](double option, double width = 3, double ahead = 1) {
         return std::vector<ArraySpec>{column({0, 0, 0, 0, 0, 0}), column({1, 2, 4, 8, 16, 32}),
-                                      scalar(3), scalar(1), scalar(option)};
+                                      scalar(width), scalar(ahead), scalar(option)};
     };
-    const auto win32 = cases::Platform::win32;
     return {
+        {"Width 3.9 Ahead 1.9", 0, call(1, 3.9, 1.9), "", method1, win32},
+        {"Width 3.5 Ahead -0.5", 0, call(1, 3.5, -0.5), "", {1, 3, 7, 14, 28, 56}, win32},
+        {"Option 1.9", 0, call(1.9), "", method1, win32},
+        {"Option 2.7", 0, call(2.7), fastLong, {}, win32},
+        {"Option 0.99", 0, call(0.99), bogus, {}, win32},
+        {"Option -0.5", 0, call(-0.5), bogus, {}, win32},
+        {"Option 2^32 + 1", 0, call(two32 + 1), "", method1, win32},
         {"Option 2^33 + 1", 0, call(2 * two32 + 1), "", method1, win32},
         {"Option -2^32 + 1", 0, call(-two32 + 1), "", method1, win32},
         {"Option 2^32 + 1.5", 0, call(two32 + 1.5), "", method1, win32},
+        {"Option 2^32 + 2", 0, call(two32 + 2), fastLong, {}, win32},
         {"Option 2^52 + 2", 0, call(0x1p52 + 2), fastLong, {}, win32},
         {"Option -2^32 + 2", 0, call(-two32 + 2), fastLong, {}, win32},
         // Truncated, not rounded, to 64 bits: 2^32, whose low half is 0.
@@ -103,6 +129,8 @@ std::vector<cases::GatewayCase> rsumConversionCases()
         {"Option 1e300", 0, call(1e300), bogus, {}, win32},
     };
 }
+
+std::vector<unsigned> directedRoundingWords() { return {0x077F, 0x0B7F, 0x0F7F}; }
 
 namespace {
 

@@ -38,9 +38,16 @@ std::vector<PrecisionCase> precisionCases();
 std::vector<std::string> vfirRowsAtDoubleOnly();
 std::vector<std::string> rsumRowsAtDoubleOnly();
 
-// More Option values through this platform's conversion (the low 32 bits
-// of the truncation to 64 bits), run under both settings.
-std::vector<cases::GatewayCase> rsumConversionCases();
+// Calls whose outcome turns on the conversions of doubles to integers
+// (Shift, Width, Ahead, Option, the element index), among them more Option
+// values through this platform's rule (the low 32 bits of the truncation
+// to 64 bits).  Their arithmetic is exact, so they hold under every
+// rounding mode the host's control word may set.
+std::vector<cases::GatewayCase> conversionCases(Plugin plugin);
+
+// Control words with the other rounding modes (down, up, toward zero) at
+// 64-bit precision, under which conversionCases() run as well.
+std::vector<unsigned> directedRoundingWords();
 
 // Calls within the kernels' limits with mixed magnitudes, whose results the
 // reference loops give.
