@@ -45,9 +45,12 @@ function(add_linux_plugin name)
     add_dependencies(${name} ${PLUGIN_HOST_DEPENDS})
   endif()
   target_link_options(${name} PRIVATE ${link_options} ${PLUGIN_HOST_LINK_OPTIONS})
+  # The help text is copied after each link; naming it as a link dependency
+  # relinks (and so copies it again) when only the help text has changed.
+  set(help_text ${PROJECT_SOURCE_DIR}/plugins/${name}.m)
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX ".mexa64" NO_SONAME ON SKIP_BUILD_RPATH ON
-    LINK_DEPENDS ${LINUX_VERSION_SCRIPT}
+    LINK_DEPENDS "${LINUX_VERSION_SCRIPT};${help_text}"
     LIBRARY_OUTPUT_DIRECTORY "${PLUGINS_DIST_DIR}")
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different
@@ -60,7 +63,7 @@ function(add_linux_plugin name)
     target_link_options(${name}_octave PRIVATE ${link_options})
     set_target_properties(${name}_octave PROPERTIES
       OUTPUT_NAME ${name} PREFIX "" SUFFIX ".mex" NO_SONAME ON SKIP_BUILD_RPATH ON
-      LINK_DEPENDS ${LINUX_VERSION_SCRIPT}
+      LINK_DEPENDS "${LINUX_VERSION_SCRIPT};${help_text}"
       LIBRARY_OUTPUT_DIRECTORY "${PLUGINS_DIST_DIR}/octave")
     add_custom_command(TARGET ${name}_octave POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different

@@ -35,17 +35,32 @@
 %     y = zeros(10, 1);
 %     k__rsum(y, x, 5, 2, 1);   % y = [6 10 15 20 25 30 35 40 34 27]'
 %
-%   Errors (each refuses the call and leaves OUT unchanged):
+%   Errors, in the order they are checked; each refuses the call and leaves
+%   OUT unchanged.  The size and storage checks apply only when N is at
+%   least 1.
 %     "K_RSUM requires five input arguments."
 %     "K_RSUM requires zero output arguments."
-%     "'SumFastLong' not programmed yet."        (OPTION 2)
-%     "Bogus value for 'Option'."                 (any OPTION but 1 and 2)
-%     "K_RSUM: <name> must be a real double array."
+%         Call it as K__RSUM(OUT, SIGNAL, WIDTH, AHEAD, OPTION), with no output.
+%     "'SumFastLong' not programmed yet."
+%         OPTION 2 (or 2.5) names a method that does not exist: use 1.
+%     "Bogus value for 'Option'."
+%         Any other OPTION but 1 (0, 3, -1, NaN, ...): use 1.
+%     "K_RSUM: Out must be a real double array."
+%     "K_RSUM: Signal must be a real double array."
+%         Not single, integer, logical or char, not complex, not sparse:
+%         make OUT with ZEROS, convert SIGNAL with DOUBLE(FULL(X)).
 %     "K_RSUM: arrays of 2^31 or more elements are not supported."
+%         Split the work into pieces.
 %     "K_RSUM: Width and Ahead must be finite and within the 32-bit integer range."
+%         WIDTH or AHEAD is NaN, Inf, or outside -2^31 ... 2^31-1.
 %     "K_RSUM: Width must be at least 1."
+%         WIDTH truncates below 1 (0.5 acts as 0).
 %     "K_RSUM: Out must hold at least as many elements as it has rows."
+%         An empty OUT such as ZEROS(5, 0): use ZEROS(5, 1).
 %     "K_RSUM: Signal must have at least as many elements as Out has rows."
+%         Give N samples.
 %     "K_RSUM: Out and Signal must not share storage."
+%         The same array (or a plain copy of it) passed as both: the running
+%         sum would read outputs it has already written.  Make OUT with ZEROS.
 %
 %   See also K__VFIR, MOVSUM, CUMSUM.

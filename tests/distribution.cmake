@@ -20,3 +20,17 @@ if(OCTAVE_CLI)
     ${PROJECT_SOURCE_DIR} ${CMAKE_CXX_COMPILER} ${Python3_EXECUTABLE} ${CMAKE_BINARY_DIR}/standin)
   set_tests_properties(real_host_link PROPERTIES LABELS distribution)
 endif()
+
+# Every message of the gateways, quoted word for word in the help texts and
+# the README.
+add_test(NAME messages_documented COMMAND ${Python3_EXECUTABLE}
+  ${TESTS_DIR}/messages_documented.py ${PROJECT_SOURCE_DIR})
+set_tests_properties(messages_documented PROPERTIES LABELS distribution)
+
+# The README's figure still draws (into the build tree, not over docs/).
+find_program(GNUPLOT gnuplot)
+if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE AND GNUPLOT)
+  add_test(NAME readme_figure COMMAND ${CMAKE_COMMAND} -E env DIST=${PLUGINS_DIST_DIR}
+    ${PROJECT_SOURCE_DIR}/scripts/make_figure.sh ${CMAKE_CURRENT_BINARY_DIR}/figure.png)
+  set_tests_properties(readme_figure PROPERTIES LABELS distribution)
+endif()

@@ -40,6 +40,10 @@ for f in "${expected[@]}"; do
   [ "$f" = INSTALL.txt ] && continue
   cmp -s "$dist/$f" "$top/$f" || { echo "FAIL: $f differs from the built one"; failed=1; }
 done
+for f in k__vfir.m k__rsum.m octave/k__vfir.m octave/k__rsum.m; do
+  cmp -s "$src/plugins/$(basename "$f")" "$top/$f" || {
+    echo "FAIL: $f is not the current help text plugins/$(basename "$f")"; failed=1; }
+done
 for f in "${expected[@]}"; do
   case "$f" in *.mexa64|*.mex) [ -x "$top/$f" ] || { echo "FAIL: $f lost its mode"; failed=1; } ;; esac
 done

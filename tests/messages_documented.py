@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Checks that the users' documents quote the gateways' messages exactly.
+
+usage: messages_documented.py SOURCE_DIR
+
+Every string literal in plugins/<plugin>.cpp is a message the host may show.
+Each must appear word for word in the plug-in's help text
+(plugins/<plugin>.m) and in README.md; and every quoted message headed by a
+plug-in's name in either document must be one the gateways really give, so a
+message renamed in a gateway cannot live on in the documents.
+"""
+import re
+import sys
+from pathlib import Path
+
+PLUGINS = ("k__vfir", "k__rsum")
+HEADED = re.compile(r'"((?:K__VFIR|K_RSUM)\b[^"]*)"')
+
+
+def string_literals(source):
+    """The string literals of a C++ source, adjacent ones joined, comments
+    and preprocessor lines skipped."""
+    source = "\n".join("" if line.lstrip().startswith("#") else line
+                        for line in source.splitlines())
+    literals, i, n = [], 0, len(source)
+    pending = None  # whether the last token was a literal, to join the next
+    while i < n:
+        c = source[i]
+        if source.startswith("//", i):
+            i = source.find("\n", i)
+            i = n if i < 0 else i
+        elif source.startswith("/*", i):
+            i = source.index("*/", i) + 2
+        elif c == "'":
+            i = re.compile(r"'(?:[^'\\]|\\.)*'").match(source, i).end()
+            pending = None
+        elif c == '"':
+            m = re.compile(r'"((?:[^"\\]|\\.)*)"').match(source, i)
+            if re.search(r"\bextern\s*$", source[:i]):  # extern "C": a linkage, not a text
+                i = m.end()
+                continue
+            text = m.group(1).encode().decode("unicode_escape")
+            if pending:
+                literals[-1] += text
+            else:
+                literals.append(text)
+            pending = True
+            i = m.end()
+        elif c.isspace():
+            i += 1
+        else:
+            pending = None
+            i += 1
+    return literals
+
+
+def prose(text, comment_leader=None):
+    """The text with line breaks and runs of blanks made single spaces (and,
+    for a help file, the comment leaders removed)."""
+    if comment_leader:
+        text = "\n".join(line.lstrip().lstrip(comment_leader) for line in text.splitlines())
+    return " ".join(text.split())
+
+
+def main(root):
+    root = Path(root)
+    readme = prose((root / "README.md").read_text())
+    failures = []
+    everything = set()
+    helps = {}
+    for plugin in PLUGINS:
+        messages = string_literals((root / "plugins" / f"{plugin}.cpp").read_text())
+        if len(messages) < 2:
+            failures.append(f"plugins/{plugin}.cpp: found only {messages}")
+        everything.update(messages)
+        helps[plugin] = prose((root / "plugins" / f"{plugin}.m").read_text(), "%")
+        for message in messages:
+            if f'"{message}"' not in helps[plugin]:
+                failures.append(f'help {plugin} does not quote "{message}"')
+            if f'"{message}"' not in readme:
+                failures.append(f'README.md does not quote "{message}"')
+    documents = [("README.md", readme)] + [(f"help {p}", t) for p, t in helps.items()]
+    for where, text in documents:
+        for quoted in HEADED.findall(text):
+            if quoted not in everything:
+                failures.append(f'{where} quotes "{quoted}", which no gateway gives')
+    for failure in failures:
+        print("FAIL", failure)
+    print(f"{len(everything)} messages checked, {len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
