@@ -13,7 +13,7 @@ add_test(NAME packaging_k__rsum_dll COMMAND ${Python3_EXECUTABLE}
 
 # Wine keeps its prefix in the build tree; the first run creates it, which
 # takes a while.  No Mono or Gecko: nothing here needs them.
-find_program(WINE_PROGRAM wine)
+find_program(WINE_PROGRAM NAMES wine wine-stable)
 if(WINE_PROGRAM)
   add_test(NAME win32_host_under_wine
     COMMAND ${WINE_PROGRAM} ${WIN32_TEST_HOST} ${PLUGINS_DIST_DIR})
