@@ -4,8 +4,7 @@
 %
 % scripts/make_figure.sh runs it.  The first figure shows k__vfir with a
 % bank of two filters, switching from the low-pass row to the high-pass row
-% halfway through, and k__rsum's running sums beside window sums formed
-% afresh for every output.  With a benchmark result of bench/run.sh
+% halfway through, and k__rsum's running sums beside the exact window sums.  With a benchmark result of bench/run.sh
 % (Google Benchmark JSON) a second figure, OUT with "_cost" before the
 % extension, shows the kernels' cost per output against N and against the
 % window or filter width.
@@ -17,6 +16,24 @@ function print_readable(h, file, width, height)
   set(findall(h, 'type', 'axes'), 'fontsize', 6);
   set(findall(h, 'type', 'text'), 'fontsize', 6);
   print(h, '-dpngcairo', sprintf('-S%d,%d', width, height), file);
+end
+
+% The sum of X correct to within an ulp or so: compensated (Neumaier)
+% summation carries each addition's rounding error along and adds it at the
+% end.
+function total = exact_sum(x)
+  total = 0;
+  carried = 0;
+  for v = x(:)'
+    t = total + v;
+    if abs(total) >= abs(v)
+      carried += (total - t) + v;
+    else
+      carried += (v - t) + total;
+    end
+    total = t;
+  end
+  total += carried;
 end
 
 function draw_plugins(file)
@@ -49,7 +66,7 @@ function draw_plugins(file)
   k__rsum(running, s, width, ahead, 1);
   direct = zeros(n, 1);
   for i = 1:n
-    direct(i) = sum(s(max(1, i + ahead - width + 1):min(n, i + ahead)));
+    direct(i) = exact_sum(s(max(1, i + ahead - width + 1):min(n, i + ahead)));
   end
   if max(abs(running - direct)) > 1e-9
     error('figure: k__rsum differs from the window sums by %g', max(abs(running - direct)));
@@ -75,14 +92,14 @@ function draw_plugins(file)
   % Labelled after the legend is made, so that no TeX reading sees the
   % underscores.
   set(legend({'', ''}, 'location', 'south'), 'interpreter', 'none', 'orientation', 'horizontal', ...
-      'string', {'window sums, each summed afresh', 'k__rsum, every 3rd output'});
+      'string', {'exact window sums', 'k__rsum, every 3rd output'});
   title('k__rsum(Out, Signal, 31, 15, 1): centred sums of 31 noisy samples, cut at the ends', ...
         'interpreter', 'none');
 
   subplot(3, 1, 3);
   plot(t, running - direct, 'r');
   xlim([1 n]);
-  title('k__rsum minus the sums formed afresh: the recursion''s rounding error', ...
+  title('k__rsum minus the exact window sums: the rounding error the recursion carries', ...
         'interpreter', 'none');
   xlabel('sample');
 
