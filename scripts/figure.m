@@ -6,8 +6,9 @@
 % bank of two filters, switching from the low-pass row to the high-pass row
 % halfway through, and k__rsum's running sums beside the exact window sums.  With a benchmark result of bench/run.sh
 % (Google Benchmark JSON) a second figure, OUT with "_cost" before the
-% extension, shows the kernels' cost per output against N and against the
-% window or filter width.
+% extension, shows the cost per output of both kernels' public entries
+% against N and against the window width (k__rsum) or the filter length
+% (k__vfir).
 1;
 
 % Prints figure H as a WIDTH x HEIGHT PNG.  The gnuplot toolkit scales the
@@ -107,30 +108,36 @@ function draw_plugins(file)
   close(h);
 end
 
-% Median seconds per output (or per term) of the benchmarks named
-% PREFIX/<arg>..., against that argument; runs:0 only, when present.
+% The medians of the benchmarks named PREFIX/ARGNAME:<value> (with
+% /runs:0, random selectors, where the benchmark has that argument): the
+% values, and the seconds per output, which is the time of one call over N
+% (N = VALUE when ARGNAME is N), or the time per term times K (ARGNAME K).
 function [arg, cost] = bench_series(benchmarks, prefix, argName)
   arg = [];
   cost = [];
+  scale = struct('ns', 1e-9, 'us', 1e-6, 'ms', 1e-3, 's', 1);
   for b = 1:numel(benchmarks)
     m = benchmarks{b};
     if !isfield(m, 'aggregate_name') || !strcmp(m.aggregate_name, 'median')
       continue;
     end
-    name = m.run_name;
-    tok = regexp(name, ['^' prefix '/' argName ':(\d+)(/runs:(\d+))?$'], 'tokens', 'once');
-    if isempty(tok) || (numel(tok) > 1 && !isempty(tok{2}) && !strcmp(tok{2}, '/runs:0'))
+    tok = regexp(m.run_name, ['^' prefix '/' argName ':(\d+)(/runs:\d+)?$'], 'tokens', 'once');
+    if isempty(tok) || !(numel(tok) < 2 || isempty(tok{2}) || strcmp(tok{2}, '/runs:0'))
       continue;
     end
-    if isfield(m, 'per_output')
-      value = m.per_output;
-    elseif isfield(m, 'per_term')
-      value = m.per_term;
+    value = str2double(tok{1});
+    if strcmp(argName, 'N')
+      perOutput = m.real_time * scale.(m.time_unit) / value;
+    elseif isfield(m, 'per_output')
+      perOutput = m.per_output;
     else
-      continue;
+      perOutput = m.per_term * value;
     end
-    arg(end + 1) = str2double(tok{1});
-    cost(end + 1) = value;
+    arg(end + 1) = value;
+    cost(end + 1) = perOutput;
+  end
+  if isempty(arg)
+    error('figure: the benchmark result holds no medians of %s/%s:...', prefix, argName);
   end
   [arg, order] = sort(arg);
   cost = cost(order);
@@ -143,25 +150,27 @@ function draw_costs(json, file)
     benchmarks = num2cell(benchmarks);
   end
   h = figure('visible', 'off');
-  set(h, 'paperunits', 'inches', 'paperposition', [0 0 9 4]);
-  subplot(1, 2, 1);
+  axes('position', [0.08 0.16 0.38 0.72]);
   [nr, cr] = bench_series(benchmarks, 'BM_rsumScaleN', 'N');
   [nv, cv] = bench_series(benchmarks, 'BM_vfirScaleN', 'N');
   loglog(nr, cr * 1e9, 'ro-', nv, cv * 1e9, 'bs-');
-  legend({'k__rsum, per output', 'k__vfir, per term'}, 'location', 'northwest', 'interpreter', 'none');
-  xlabel('N');
-  ylabel('ns');
-  title('cost against N');
-  subplot(1, 2, 2);
+  axis([5e2 4e7 0.3 3000]);
+  set(legend({'', ''}, 'location', 'north'), 'interpreter', 'none', ...
+      'string', {'k__rsum, Width 100', 'k__vfir, K = 32'});
+  xlabel('N (outputs per call)');
+  ylabel('ns per output');
+  title('cost per output against N');
+  axes('position', [0.58 0.16 0.38 0.72]);
   [wr, cwr] = bench_series(benchmarks, 'BM_rsumScaleWidth', 'width');
   [kv, ckv] = bench_series(benchmarks, 'BM_vfirScaleK', 'K');
   loglog(wr, cwr * 1e9, 'ro-', kv, ckv * 1e9, 'bs-');
-  legend({'k__rsum per output, against Width', 'k__vfir per term, against K'}, ...
-         'location', 'northwest', 'interpreter', 'none');
-  xlabel('Width or K');
-  ylabel('ns');
-  title('cost against the window or filter width');
-  print_readable(h, file, 900, 400);
+  axis([0.5 2e5 0.3 3000]);
+  set(legend({'', ''}, 'location', 'north'), 'interpreter', 'none', ...
+      'string', {'k__rsum, against Width', 'k__vfir, against K (taps)'});
+  xlabel('Width or K, N = 2^{20}');
+  ylabel('ns per output');
+  title('cost per output against Width or K');
+  print_readable(h, file, 900, 450);
   close(h);
 end
 

@@ -21,9 +21,11 @@ bench=()
 [ -z "${BENCH_JSON:-}" ] || bench=("$(cd "$(dirname "$BENCH_JSON")" && pwd)/$(basename "$BENCH_JSON")")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-rm -f "$out"
+cost=${out%.*}_cost.${out##*.}
+rm -f "$out" "$cost"
 status=0
 (cd "$work" && octave-cli --norc --no-history --quiet --path "$dist/octave" \
    "$root/scripts/figure.m" "$out" "${bench[@]}") > "$work/log" 2>&1 || status=$?
 grep -v 'ignoring const execution_exception' "$work/log" || true
 [ $status = 0 ] && [ -s "$out" ] || { echo "make_figure: $out was not drawn" >&2; exit 1; }
+[ ${#bench[@]} = 0 ] || [ -s "$cost" ] || { echo "make_figure: $cost was not drawn" >&2; exit 1; }

@@ -27,10 +27,12 @@ add_test(NAME messages_documented COMMAND ${Python3_EXECUTABLE}
   ${TESTS_DIR}/messages_documented.py ${PROJECT_SOURCE_DIR})
 set_tests_properties(messages_documented PROPERTIES LABELS distribution)
 
-# The README's figure still draws (into the build tree, not over docs/).
+# The README's figures still draw (into the build tree, not over docs/), the
+# cost figure from a small sample of a benchmark result.
 find_program(GNUPLOT gnuplot)
 if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE AND GNUPLOT)
   add_test(NAME readme_figure COMMAND ${CMAKE_COMMAND} -E env DIST=${PLUGINS_DIST_DIR}
+    BENCH_JSON=${TESTS_DIR}/data/kernel_bench_sample.json
     ${PROJECT_SOURCE_DIR}/scripts/make_figure.sh ${CMAKE_CURRENT_BINARY_DIR}/figure.png)
   set_tests_properties(readme_figure PROPERTIES LABELS distribution)
 endif()
