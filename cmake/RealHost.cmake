@@ -12,7 +12,9 @@
 # (-l:libmx.so), not by full path, so that NEEDED names libmx.so, libmex.so
 # and libmat.so even when a library carries no SONAME of its own.  The
 # installation's libraries need further libraries of the same folder;
-# -rpath-link lets the linker find those without recording a run path.
+# -rpath-link lets the linker find those without recording a run path.  The
+# link also proves that the installation defines every host function the
+# gateway calls.
 #
 # Sets PLUGIN_HOST_LIBRARIES (for target_link_libraries, in NEEDED order),
 # PLUGIN_HOST_LINK_OPTIONS and PLUGIN_HOST_DEPENDS (targets to build first).
@@ -41,7 +43,10 @@ if(MATLAB_ROOT OR MATLAB_LIBRARY_DIR)
   foreach(lib ${PLUGIN_HOST_LIBRARY_NAMES})
     list(APPEND PLUGIN_HOST_LIBRARIES "-l:${lib}")
   endforeach()
-  set(PLUGIN_HOST_LINK_OPTIONS "-L${host_library_dir}" "-Wl,-rpath-link,${host_library_dir}")
+  # -z defs: the link fails unless the installation's libraries define every
+  # host function the gateway calls, under the plain name it calls.
+  set(PLUGIN_HOST_LINK_OPTIONS "-L${host_library_dir}" "-Wl,-rpath-link,${host_library_dir}"
+    "-Wl,-z,defs")
   set(PLUGIN_HOST_DEPENDS)
   message(STATUS "Linux plug-ins link against the host libraries in ${host_library_dir}")
 else()

@@ -4,7 +4,8 @@
 # must against a real one: NEEDED names libmx.so, libmex.so, libmat.so (not
 # paths, although these libraries carry no SONAME), no run path, the packaging
 # unchanged, and the result still loads in Octave with the stand-ins.  Also
-# checks that a root without the libraries is refused at configure time.
+# checks that a root without the libraries is refused at configure time, and
+# that libraries lacking a host function fail the link.
 #   real_host_link_test.sh SOURCE_DIR CXX PYTHON STANDIN_DIR
 set -euo pipefail
 src=$1 cxx=$2 python=$3 standin=$4
@@ -42,6 +43,12 @@ EOF
 "$cxx" -shared -fPIC -o "$lib/libmx.so" "$work/mx.cpp" -L"$lib" -l:libmwsupport.so
 "$cxx" -shared -fPIC -o "$lib/libmex.so" "$work/mex.cpp"
 "$cxx" -shared -fPIC -o "$lib/libmat.so" "$work/mat.cpp"
+# A second one whose libmx.so lacks mxIsSparse.
+partial=$work/partial/bin/glnxa64
+mkdir -p "$partial"
+cp "$lib/libmwsupport.so" "$lib/libmex.so" "$lib/libmat.so" "$partial/"
+grep -v mxIsSparse "$work/mx.cpp" > "$work/mx_partial.cpp"
+"$cxx" -shared -fPIC -o "$partial/libmx.so" "$work/mx_partial.cpp" -L"$partial" -l:libmwsupport.so
 
 options=(-G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DPLUGINS_BUILD_TESTS=OFF
          -DPLUGINS_BUILD_OCTAVE=OFF -DPLUGINS_BUILD_BENCHMARKS=OFF -DPLUGINS_BUILD_WIN32=OFF
@@ -55,6 +62,15 @@ fi
 # (CMake wraps the message: compare with the line breaks undone.)
 tr -s ' \n' '  ' < "$work/bad.log" | grep -q "nowhere/bin/glnxa64/libmx.so does not exist" || {
   echo "FAIL: the refusal does not name the missing library:"; cat "$work/bad.log"; exit 1; }
+
+# An installation without one of the host functions: the link fails naming it.
+cmake -S "$src" -B "$work/partial-build" "${options[@]}" -DMATLAB_ROOT="$work/partial" \
+  -DPLUGINS_DIST_DIR="$work/partial-dist" > "$work/partial.log" 2>&1 || { cat "$work/partial.log"; exit 1; }
+if cmake --build "$work/partial-build" >> "$work/partial.log" 2>&1; then
+  echo "FAIL: linking against libraries without mxIsSparse succeeded"; exit 1
+fi
+grep -q "undefined reference to .mxIsSparse" "$work/partial.log" || {
+  echo "FAIL: the failed link does not name mxIsSparse:"; tail -20 "$work/partial.log"; exit 1; }
 
 cmake -S "$src" -B "$work/build" "${options[@]}" -DMATLAB_ROOT="$work/matlab" \
   -DPLUGINS_DIST_DIR="$work/dist" > "$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
