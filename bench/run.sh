@@ -16,9 +16,12 @@ dist=$(sed -n 's/^PLUGINS_DIST_DIR:PATH=//p' "$build/CMakeCache.txt")
 json="$build/bench/kernel_bench.json"
 
 echo "== Kernels (Google Benchmark; $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg))"
+# The table shows each benchmark's median over the repetitions; the JSON
+# file keeps every aggregate.
 "$build/bench/kernel_bench" --benchmark_repetitions="${REPETITIONS:-5}" \
   --benchmark_report_aggregates_only=true --benchmark_out="$json" \
-  --benchmark_out_format=json "$@"
+  --benchmark_out_format=json "$@" | grep -vE '_(mean|stddev|cv) '
+echo "(all aggregates in $json)"
 echo
 python3 bench/ratios.py "$json"
 

@@ -24,6 +24,26 @@ void PrintTo(VfirStatus status, std::ostream* os)
 
 namespace {
 
+std::string pathName(VfirPath path)
+{
+    switch (path) {
+    case VfirPath::plain: return "plain";
+    case VfirPath::registers: return "registers";
+    case VfirPath::sse2: return "sse2";
+    case VfirPath::avx2: return "avx2";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void PrintTo(VfirPath path, std::ostream* os)
+{
+    *os << pathName(path);
+}
+
+namespace {
+
 constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -62,17 +82,6 @@ bool sameDouble(double a, double b)
     return ::testing::AssertionSuccess();
 }
 
-std::string pathName(VfirPath path)
-{
-    switch (path) {
-    case VfirPath::plain: return "plain";
-    case VfirPath::registers: return "registers";
-    case VfirPath::sse2: return "sse2";
-    case VfirPath::avx2: return "avx2";
-    }
-    return "?";
-}
-
 // Samples: mostly ordinary values, or with a share of the awkward ones
 // (NaN, infinities, values near overflow, denormals, signed zeros, and
 // magnitudes that swallow each other).
@@ -95,14 +104,17 @@ std::vector<double> samples(std::mt19937_64& rng, std::size_t count, bool awkwar
 enum class Selectors { random, runs, fractional };
 
 // Selectors naming rows 1 .. rows.  `runs` keeps one row for runs of 1 to
-// 200 outputs, written sometimes as a fraction of that row (2.5 names row
-// 2); `fractional` mixes fractions and the last row, A itself.
+// 200 outputs, as one value (the row, or a fraction of it: 2.5 names row 2)
+// or, in one run out of four, as the row and a fraction of it alternating,
+// which name one row without being equal; `fractional` mixes fractions and
+// the last row, A itself.
 std::vector<double> selectors(std::mt19937_64& rng, std::size_t count, std::int32_t rows,
                               Selectors kind)
 {
     std::uniform_int_distribution<std::int32_t> row(1, rows);
     std::uniform_real_distribution<double> fraction(0.0, 1.0);
     std::uniform_int_distribution<int> runLength(1, 200);
+    std::uniform_int_distribution<int> quarter(0, 3);
     std::vector<double> v(count);
     for (std::size_t i = 0; i < count;) {
         const std::int32_t r = row(rng);
@@ -110,10 +122,14 @@ std::vector<double> selectors(std::mt19937_64& rng, std::size_t count, std::int3
         case Selectors::random:
             v[i++] = r;
             break;
-        case Selectors::runs:
+        case Selectors::runs: {
+            const bool whole = r == rows || quarter(rng) < 2;
+            const double value = whole ? r : r + fraction(rng);
+            const bool alternate = r < rows && quarter(rng) == 0;
             for (int n = runLength(rng); n > 0 && i < count; --n)
-                v[i++] = r == rows || fraction(rng) < 0.7 ? r : r + fraction(rng);
+                v[i++] = alternate && n % 2 ? r + 0.5 : value;
             break;
+        }
         case Selectors::fractional:
             v[i++] = r == rows ? rows : r + fraction(rng);
             break;
