@@ -167,9 +167,18 @@ DecodedCall decode(const std::uint8_t* data, std::size_t size)
             } else {
                 const std::size_t nonzeros = sparse ? in.size() : 0;
                 array = standin::makeArray(classId, dims, complex, sparse, nonzeros);
+                // Once the input runs out, the values read so far repeat, so
+                // a short input still gives long vectors with a pattern
+                // (selectors 1, 2, 1, 2, ... name mixed rows).
                 const std::size_t stored = array->capacity * (complex ? 2 : 1);
-                for (std::size_t i = 0; i < stored; ++i)
-                    array->storage[i] = in.value();
+                std::size_t given = 0;
+                for (std::size_t i = 0; i < stored; ++i) {
+                    if (!in.exhausted())
+                        given = i + 1;
+                    array->storage[i] = given > i  ? in.value()
+                                        : given > 0 ? array->storage[i % given]
+                                                    : 1.0;
+                }
             }
         }
         call.prhs.push_back(array.get());

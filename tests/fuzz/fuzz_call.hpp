@@ -3,8 +3,8 @@
 // call can reach, the host's meaning of sizes and scalars, and the check of
 // one call's outcome against the model.
 //
-// Input format (bytes read from the front; past the end every byte is 0 and
-// every value is 1.0):
+// Input format (bytes read from the front; past the end every byte is 0,
+// and an array's values repeat those it was given, or are 1.0 if none):
 //   nrhs = byte % 8, nlhs = byte % 4 - 1
 //   per argument:
 //     class byte    % 16: 0-10 double, 11 single, 12 int32, 13 char,
