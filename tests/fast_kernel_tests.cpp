@@ -268,6 +268,13 @@ INSTANTIATE_TEST_SUITE_P(Paths, VfirFastPath,
                              return pathName(info.param);
                          });
 
+// The kernels' own cpuid and xgetbv check against the compiler's run-time
+// library, which the tests may use and the plug-ins may not.
+TEST(VfirHasAvx2, AgreesWithCompilerRuntime)
+{
+    EXPECT_EQ(vfirHasAvx2(), __builtin_cpu_supports("avx2") != 0);
+}
+
 // The public entry, on separate arrays, gives the plain loop's result.
 TEST(VfirAccumulate, SeparateStorageMatchesPlainLoop)
 {
