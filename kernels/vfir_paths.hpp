@@ -27,9 +27,9 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
 // the running sum.  The vector paths give each lane one output; a block of
 // outputs whose selectors all hold one value (runs of outputs on one row)
 // reads that row's tap once for all lanes, and any other block reads each
-// lane's tap from its own row.
-// Outputs whose tap range is cut by either end of Signal, and the few left
-// over after the last whole block, are summed one at a time.
+// lane's tap from its own row.  Outputs left over after the last whole
+// block go four at a time in registers; outputs whose tap range is cut by
+// either end of Signal, and the last few, are summed one at a time.
 enum class VfirPath { plain, registers, sse2, avx2 };
 
 // The path vfirAccumulate takes for these arguments: plain when Out shares
