@@ -288,34 +288,54 @@ double* ModelMemory::data(std::size_t a) const
     return valid ? const_cast<double*>(blocks_[block].model.data()) : nullptr;
 }
 
-std::string ModelMemory::differenceFromHost() const
+namespace {
+
+std::string firstDifference(std::size_t block, const double* got, const double* want,
+                            std::size_t count, const char* wantName)
 {
-    for (std::size_t b = 0; b < blocks_.size(); ++b) {
-        const Block& block = blocks_[b];
-        for (std::size_t i = 0; i < block.doubles; ++i) {
-            const double host = block.host[i], model = block.model[i];
-            if (std::memcmp(&host, &model, sizeof host) == 0 ||
-                (std::isnan(host) && std::isnan(model)))
-                continue;
-            std::ostringstream text;
-            text.precision(17);
-            text << "storage block " << b << " element " << i << " is " << host
-                 << ", the model gives " << model;
-            return text.str();
-        }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::memcmp(&got[i], &want[i], sizeof(double)) == 0 ||
+            (std::isnan(got[i]) && std::isnan(want[i])))
+            continue;
+        std::ostringstream text;
+        text.precision(17);
+        text << "storage block " << block << " element " << i << " is " << got[i] << ", "
+             << wantName << " gives " << want[i];
+        return text.str();
     }
     return "";
 }
 
-namespace {
+}  // namespace
 
-[[noreturn]] void mismatch(const DecodedCall& call, const std::string& what)
+std::string ModelMemory::differenceFrom(const ModelMemory& other) const
+{
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        const std::string difference = firstDifference(
+            b, blocks_[b].model.data(), other.blocks_[b].model.data(), blocks_[b].doubles,
+            "the reference");
+        if (!difference.empty())
+            return difference;
+    }
+    return "";
+}
+
+std::string ModelMemory::differenceFromHost() const
+{
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        const std::string difference = firstDifference(
+            b, blocks_[b].host, blocks_[b].model.data(), blocks_[b].doubles, "the model");
+        if (!difference.empty())
+            return difference;
+    }
+    return "";
+}
+
+void mismatch(const DecodedCall& call, const std::string& what)
 {
     std::fprintf(stderr, "\nGATEWAY MISMATCH: %s\n%s", what.c_str(), describe(call).c_str());
     std::abort();
 }
-
-}  // namespace
 
 void checkCall(const DecodedCall& call, standin::MexFunction entry, const QueryList& firstQueries,
                bool countsRefused, const std::string& expected, const ModelMemory& model)

@@ -67,6 +67,8 @@ public:
     // The first difference between the host's blocks and the model's, bit
     // for bit with any NaN matching any NaN, or "" when they agree.
     std::string differenceFromHost() const;
+    // The same between two model copies of one call.
+    std::string differenceFrom(const ModelMemory& other) const;
 
 private:
     struct Block {
@@ -84,6 +86,9 @@ using QueryList = std::vector<std::pair<std::string, int>>;
 // first mismatch: the exact message (`expected` empty: no refusal), the
 // host's storage equal to the model's, and the host queries the gateway
 // makes first (`firstQueries`; a count refusal must make none at all).
+// Aborts with a description of the call and of what went wrong.
+[[noreturn]] void mismatch(const DecodedCall& call, const std::string& what);
+
 void checkCall(const DecodedCall& call, standin::MexFunction entry, const QueryList& firstQueries,
                bool countsRefused, const std::string& expected, const ModelMemory& model);
 

@@ -3,13 +3,16 @@
 // written from its rules: the refusal its checks give first, in the order
 // of the gateway's table, with every storage block unchanged; or, for a call
 // that runs, every block equal bit for bit to the reference recursion run on
-// a copy.
+// a copy.  A call that runs is then run again on each kernel path, straight
+// on fresh copies, so that the path this processor would not pick is checked
+// on the same inputs.
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "fuzz_call.hpp"
 #include "reference_model.hpp"
+#include "rsum_paths.hpp"
 
 namespace {
 
@@ -19,7 +22,13 @@ enum { OUT, SIGNAL, WIDTH, AHEAD, OPTION };
 
 const std::size_t kernelLimit = 2147483648u;  // counts must lie below 2^31
 
-std::string expectedOutcome(const DecodedCall& call, ModelMemory& memory)
+// The kernel's arguments, for a call that gets as far as the kernel.
+struct KernelCall {
+    bool runs = false;
+    std::int32_t n = 0, width = 0, ahead = 0;
+};
+
+std::string expectedOutcome(const DecodedCall& call, ModelMemory& memory, KernelCall& kernel)
 {
     if (call.prhs.size() != 5)
         return "K_RSUM requires five input arguments.";
@@ -62,6 +71,8 @@ std::string expectedOutcome(const DecodedCall& call, ModelMemory& memory)
             return "K_RSUM: Out and Signal must not share storage.";
     }
 
+    kernel = {true, static_cast<std::int32_t>(n), static_cast<std::int32_t>(std::trunc(width)),
+              static_cast<std::int32_t>(std::trunc(ahead))};
     reference::rsum(memory.data(OUT), static_cast<std::int64_t>(n), memory.data(SIGNAL),
                     static_cast<std::int64_t>(std::trunc(width)),
                     static_cast<std::int64_t>(std::trunc(ahead)));
@@ -78,8 +89,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const DecodedCall call = decode(data, size);
     ModelMemory memory(call);
-    const std::string expected = expectedOutcome(call, memory);
+    const ModelMemory before(call);
+    KernelCall kernel;
+    const std::string expected = expectedOutcome(call, memory, kernel);
     const bool countsRefused = call.prhs.size() != 5 || call.nlhs > 0;
     checkCall(call, mexFunction, rsumQueries, countsRefused, expected, memory);
+    if (!kernel.runs)
+        return 0;
+
+    for (RsumPath path : {RsumPath::plain, RsumPath::registers}) {
+        ModelMemory m = before;
+        rsumWindowSumsOnPath(path, m.data(OUT), kernel.n, m.data(SIGNAL), kernel.width,
+                             kernel.ahead);
+        const std::string difference = m.differenceFrom(memory);
+        if (!difference.empty())
+            mismatch(call, "kernel path " + std::to_string(static_cast<int>(path)) + ": " +
+                               difference);
+    }
     return 0;
 }

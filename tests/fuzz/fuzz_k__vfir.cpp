@@ -3,13 +3,16 @@
 // written from its rules: the refusal its checks give first, in the order
 // of the gateway's table, with every storage block unchanged; or, for a call
 // that runs, every block equal bit for bit to the reference loop run on a
-// copy with the same sharing.
+// copy with the same sharing.  A call that runs is then run again on each
+// kernel path the storage allows, straight on fresh copies, so that the
+// paths this processor would not pick are checked on the same inputs.
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "fuzz_call.hpp"
 #include "reference_model.hpp"
+#include "vfir_paths.hpp"
 
 namespace {
 
@@ -19,9 +22,15 @@ enum { OUT, SIGNAL, BANK, SELECT, SHIFT };
 
 const std::size_t kernelLimit = 2147483648u;  // counts must lie below 2^31
 
+// The kernel's arguments, for a call that gets as far as the kernel.
+struct KernelCall {
+    bool runs = false;
+    std::int32_t n = 0, rows = 0, taps = 0, shift = 0;
+};
+
 // The message the gateway must give, or "" after running the reference on
 // the model memory (which may still end in the selector message).
-std::string expectedOutcome(const DecodedCall& call, ModelMemory& memory)
+std::string expectedOutcome(const DecodedCall& call, ModelMemory& memory, KernelCall& kernel)
 {
     const std::size_t nrhs = call.prhs.size();
     if (nrhs != 5)
@@ -64,6 +73,8 @@ std::string expectedOutcome(const DecodedCall& call, ModelMemory& memory)
                 return badSelector;
     }
 
+    kernel = {true, static_cast<std::int32_t>(n), static_cast<std::int32_t>(rows),
+              static_cast<std::int32_t>(taps), static_cast<std::int32_t>(std::trunc(shift))};
     const bool complete = reference::vfir(
         memory.data(OUT), static_cast<std::int64_t>(n), memory.data(SIGNAL), memory.data(BANK),
         static_cast<std::int64_t>(rows), static_cast<std::int64_t>(taps), memory.data(SELECT),
@@ -81,8 +92,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const DecodedCall call = decode(data, size);
     ModelMemory memory(call);
-    const std::string expected = expectedOutcome(call, memory);
+    const ModelMemory before(call);
+    KernelCall kernel;
+    const std::string expected = expectedOutcome(call, memory, kernel);
     const bool countsRefused = call.prhs.size() != 5 || call.nlhs > 0;
     checkCall(call, mexFunction, vfirQueries, countsRefused, expected, memory);
+    if (!kernel.runs)
+        return 0;
+
+    const VfirStatus want = expected.empty() ? VfirStatus::complete : VfirStatus::selectorOutOfRange;
+    for (VfirPath path : {VfirPath::plain, VfirPath::registers, VfirPath::sse2, VfirPath::avx2}) {
+        ModelMemory m = before;
+        double* const out = m.data(OUT);
+        const double *signal = m.data(SIGNAL), *bank = m.data(BANK), *select = m.data(SELECT);
+        if (path == VfirPath::avx2 && !vfirHasAvx2())
+            continue;
+        if (path != VfirPath::plain && vfirPathFor(out, kernel.n, signal, bank, kernel.rows,
+                                                   kernel.taps, select, kernel.shift) == VfirPath::plain)
+            continue;  // shared storage: only the plain loop may run
+        const VfirStatus status = vfirAccumulateOnPath(path, out, kernel.n, signal, bank,
+                                                       kernel.rows, kernel.taps, select, kernel.shift);
+        const std::string difference = m.differenceFrom(memory);
+        if (status != want || !difference.empty())
+            mismatch(call, "kernel path " + std::to_string(static_cast<int>(path)) + ": " +
+                               (difference.empty() ? "wrong status" : difference));
+    }
     return 0;
 }
