@@ -9,7 +9,10 @@
 # libraries, so no sanitizer run-time can go into them: these builds compile
 # the same gateway and kernel sources into instrumented test programs.
 
-set(HARDENING_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
+# float-cast-overflow is not part of GCC's "undefined" group: it catches a double
+# converted to an integer type that cannot hold it.
+set(HARDENING_SANITIZERS -fsanitize=address,undefined,float-cast-overflow
+  -fno-sanitize-recover=all)
 set(HARDENING_CODEGEN -g -O1 -fno-omit-frame-pointer -ffp-contract=off -fno-fast-math)
 # Every kernel source, the platform's fast paths included.
 file(GLOB HARDENING_KERNEL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/kernels/*.cpp
