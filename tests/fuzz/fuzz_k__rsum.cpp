@@ -97,14 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!kernel.runs)
         return 0;
 
-    for (RsumPath path : {RsumPath::plain, RsumPath::registers}) {
+    // The gateway refuses Out sharing Signal, so every path may run.
+    const std::pair<const char*, RsumPath> paths[] = {{"plain", RsumPath::plain},
+                                                      {"registers", RsumPath::registers}};
+    for (const auto& [name, path] : paths) {
         ModelMemory m = before;
         rsumWindowSumsOnPath(path, m.data(OUT), kernel.n, m.data(SIGNAL), kernel.width,
                              kernel.ahead);
         const std::string difference = m.differenceFrom(memory);
         if (!difference.empty())
-            mismatch(call, "kernel path " + std::to_string(static_cast<int>(path)) + ": " +
-                               difference);
+            mismatch(call, std::string("kernel path ") + name + ": " + difference);
     }
     return 0;
 }

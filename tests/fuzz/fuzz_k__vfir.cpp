@@ -100,21 +100,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!kernel.runs)
         return 0;
 
+    // The vector paths skip the per-term re-reads, so they may only run
+    // where Out shares storage with no input.
+    const mxArray& outArray = *call.prhs[OUT];
+    const bool shared = sameStorage(outArray, *call.prhs[SIGNAL]) ||
+                        sameStorage(outArray, *call.prhs[BANK]) ||
+                        sameStorage(outArray, *call.prhs[SELECT]);
     const VfirStatus want = expected.empty() ? VfirStatus::complete : VfirStatus::selectorOutOfRange;
-    for (VfirPath path : {VfirPath::plain, VfirPath::registers, VfirPath::sse2, VfirPath::avx2}) {
-        ModelMemory m = before;
-        double* const out = m.data(OUT);
-        const double *signal = m.data(SIGNAL), *bank = m.data(BANK), *select = m.data(SELECT);
-        if (path == VfirPath::avx2 && !vfirHasAvx2())
+    const std::pair<const char*, VfirPath> paths[] = {{"plain", VfirPath::plain},
+                                                      {"registers", VfirPath::registers},
+                                                      {"sse2", VfirPath::sse2},
+                                                      {"avx2", VfirPath::avx2}};
+    for (const auto& [name, path] : paths) {
+        if ((path != VfirPath::plain && shared) || (path == VfirPath::avx2 && !vfirHasAvx2()))
             continue;
-        if (path != VfirPath::plain && vfirPathFor(out, kernel.n, signal, bank, kernel.rows,
-                                                   kernel.taps, select, kernel.shift) == VfirPath::plain)
-            continue;  // shared storage: only the plain loop may run
-        const VfirStatus status = vfirAccumulateOnPath(path, out, kernel.n, signal, bank,
-                                                       kernel.rows, kernel.taps, select, kernel.shift);
+        ModelMemory m = before;
+        const VfirStatus status =
+            vfirAccumulateOnPath(path, m.data(OUT), kernel.n, m.data(SIGNAL), m.data(BANK),
+                                 kernel.rows, kernel.taps, m.data(SELECT), kernel.shift);
         const std::string difference = m.differenceFrom(memory);
         if (status != want || !difference.empty())
-            mismatch(call, "kernel path " + std::to_string(static_cast<int>(path)) + ": " +
+            mismatch(call, std::string("kernel path ") + name + ": " +
                                (difference.empty() ? "wrong status" : difference));
     }
     return 0;
