@@ -10,7 +10,8 @@
 //   nlhs > 0                                K_RSUM requires zero output arguments.
 //   Option truncates to 2                   'SumFastLong' not programmed yet.
 //   Option truncates to anything but 1, 2   Bogus value for 'Option'.
-//   Out/Signal not real full double         K_RSUM: <name> must be a real double array.
+//   Out not a real full double array        K_RSUM: Out must be a real double array.
+//   Signal not a real full double array     K_RSUM: Signal must be a real double array.
 //   any element count or N of 2^31 or more  K_RSUM: arrays of 2^31 or more elements are not supported.
 //   Width or Ahead NaN, infinite or         K_RSUM: Width and Ahead must be finite and within the 32-bit integer range.
 //     truncating outside the int32 range

@@ -8,8 +8,12 @@
 //   check (in this order)                   message
 //   nrhs != 5                               K__VFIR requires five input arguments.
 //   nlhs > 0                                K__VFIR requires zero output arguments.
-//   Out/Signal/Bank/Select not real full    K__VFIR: <name> must be a real double array.
-//     double (in argument order)
+//   each of Out, Signal, Bank, Select not   (in argument order)
+//     a real full double array
+//       Out                                 K__VFIR: Out must be a real double array.
+//       Signal                              K__VFIR: Signal must be a real double array.
+//       Bank                                K__VFIR: Bank must be a real double array.
+//       Select                              K__VFIR: Select must be a real double array.
 //   any element count, N, A, K or A*K       K__VFIR: arrays of 2^31 or more elements are not supported.
 //     of 2^31 or more
 //   Shift NaN, infinite or truncating       K__VFIR: Shift must be finite and within the 32-bit integer range.
