@@ -40,10 +40,6 @@ foreach(suite kernel_tests fast_kernel_tests)
     add_executable(sanitized_${suite} ${TESTS_DIR}/${suite}.cpp)
     target_link_libraries(sanitized_${suite} PRIVATE sanitized_kernels GTest::gtest_main)
     hardening_instrument(sanitized_${suite})
-    # The tests' own byte comparisons pass memcmp the null data pointer of
-    # an empty vector with a length of 0; harmless, and not the code under
-    # test, so only that one check is left out of the tests' own sources.
-    target_compile_options(sanitized_${suite} PRIVATE -fno-sanitize=nonnull-attribute)
     add_test(NAME sanitized_${suite} COMMAND sanitized_${suite})
     set_tests_properties(sanitized_${suite} PROPERTIES ENVIRONMENT "${HARDENING_ENVIRONMENT}")
   endif()

@@ -18,7 +18,8 @@ using Vec = std::vector<double>;
 
 bool identical(const Vec& a, const Vec& b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 // Doubles spread over many magnitudes and signs, so that rounding matters.
