@@ -1,4 +1,4 @@
-# Proof that bad input is harmless (tests/HARDENING.md):
+# Proof that bad input is harmless (the README section "Hardening"):
 #   sanitized_*      the kernel and gateway tests under AddressSanitizer and
 #                    UndefinedBehaviorSanitizer
 #   fuzz_*           a bounded libFuzzer campaign per gateway (clang)
