@@ -26,62 +26,62 @@ constexpr std::size_t beyond32Bits(unsigned long long count)
 
 }  // namespace
 
-ArraySpec row(std::vector<double> values)
+ArgumentArray row(std::vector<double> values)
 {
-    ArraySpec s;
+    ArgumentArray s;
     s.dims = {1, values.size()};
     s.values = std::move(values);
     return s;
 }
 
-ArraySpec column(std::vector<double> values)
+ArgumentArray column(std::vector<double> values)
 {
-    ArraySpec s;
+    ArgumentArray s;
     s.dims = {values.size(), 1};
     s.values = std::move(values);
     return s;
 }
 
-ArraySpec matrix(std::size_t rows, std::size_t columns, std::vector<double> values)
+ArgumentArray matrix(std::size_t rows, std::size_t columns, std::vector<double> values)
 {
-    ArraySpec s;
+    ArgumentArray s;
     s.dims = {rows, columns};
     s.values = std::move(values);
     return s;
 }
 
-ArraySpec scalar(double value) { return row({value}); }
+ArgumentArray scalar(double value) { return row({value}); }
 
-ArraySpec sameAs(int argument)
+ArgumentArray sameAs(int argument)
 {
-    ArraySpec s;
+    ArgumentArray s;
     s.sharesWith = argument;
     return s;
 }
 
-ArraySpec ofClass(ClassId classId, std::vector<std::size_t> dims)
+ArgumentArray ofClass(ClassId classId, std::vector<std::size_t> dims)
 {
-    ArraySpec s;
+    ArgumentArray s;
     s.classId = classId;
     s.dims = std::move(dims);
     return s;
 }
 
-ArraySpec complexOf(ArraySpec spec)
+ArgumentArray complexOf(ArgumentArray argument)
 {
-    spec.complex = true;
-    return spec;
+    argument.complex = true;
+    return argument;
 }
 
-ArraySpec sparseOf(ArraySpec spec)
+ArgumentArray sparseOf(ArgumentArray argument)
 {
-    spec.sparse = true;
-    return spec;
+    argument.sparse = true;
+    return argument;
 }
 
-ArraySpec huge(std::vector<std::size_t> dims)
+ArgumentArray huge(std::vector<std::size_t> dims)
 {
-    ArraySpec s;
+    ArgumentArray s;
     s.dims = std::move(dims);
     s.noStorage = true;
     return s;
@@ -95,18 +95,18 @@ bool appliesTo(const GatewayCase& c, Platform platform)
 Call buildCall(const GatewayCase& c)
 {
     Call call;
-    for (const ArraySpec& spec : c.args) {
+    for (const ArgumentArray& argument : c.args) {
         standin::Array array;
-        if (spec.sharesWith >= 0) {
-            array = standin::shareOf(*call.arrays.at(spec.sharesWith));
-        } else if (spec.noStorage) {
-            array = standin::makeArray(spec.classId, {});
-            array->dims = spec.dims;
+        if (argument.sharesWith >= 0) {
+            array = standin::shareOf(*call.arrays.at(argument.sharesWith));
+        } else if (argument.noStorage) {
+            array = standin::makeArray(argument.classId, {});
+            array->dims = argument.dims;
         } else {
-            array = standin::makeArray(spec.classId, spec.dims, spec.complex, spec.sparse,
-                                       spec.sparse ? spec.values.size() : 0);
-            for (std::size_t i = 0; i < spec.values.size() && i < array->capacity; ++i)
-                array->storage[i] = spec.values[i];
+            array = standin::makeArray(argument.classId, argument.dims, argument.complex, argument.sparse,
+                                       argument.sparse ? argument.values.size() : 0);
+            for (std::size_t i = 0; i < argument.values.size() && i < array->capacity; ++i)
+                array->storage[i] = argument.values[i];
         }
         call.prhs.push_back(array.get());
         call.arrays.push_back(std::move(array));
@@ -317,10 +317,10 @@ std::vector<GatewayCase> rsumCases()
         "K_RSUM: Width and Ahead must be finite and within the 32-bit integer range.";
     const std::string badWidth = "K_RSUM: Width must be at least 1.";
     const auto call = [&](double width, double ahead, double option = 1) {
-        return std::vector<ArraySpec>{out6, sig, scalar(width), scalar(ahead), scalar(option)};
+        return std::vector<ArgumentArray>{out6, sig, scalar(width), scalar(ahead), scalar(option)};
     };
     const auto small = [](double width, double ahead) {
-        return std::vector<ArraySpec>{column({9, 9, 9}), column({1, 2, 4}), scalar(width),
+        return std::vector<ArgumentArray>{column({9, 9, 9}), column({1, 2, 4}), scalar(width),
                                       scalar(ahead), scalar(1)};
     };
 

@@ -15,7 +15,7 @@
 namespace cases {
 
 // One argument of a call.
-struct ArraySpec {
+struct ArgumentArray {
     standin::ClassId classId = standin::ClassId::double_;
     std::vector<std::size_t> dims;
     std::vector<double> values;  // column-major; padded with zeros
@@ -29,22 +29,22 @@ struct ArraySpec {
     int sharesWith = -1;
 };
 
-ArraySpec row(std::vector<double> values);
-ArraySpec column(std::vector<double> values);
-ArraySpec matrix(std::size_t rows, std::size_t columns, std::vector<double> values = {});
-ArraySpec scalar(double value);
-ArraySpec sameAs(int argument);
-ArraySpec ofClass(standin::ClassId classId, std::vector<std::size_t> dims);
-ArraySpec complexOf(ArraySpec spec);
-ArraySpec sparseOf(ArraySpec spec);
-ArraySpec huge(std::vector<std::size_t> dims);
+ArgumentArray row(std::vector<double> values);
+ArgumentArray column(std::vector<double> values);
+ArgumentArray matrix(std::size_t rows, std::size_t columns, std::vector<double> values = {});
+ArgumentArray scalar(double value);
+ArgumentArray sameAs(int argument);
+ArgumentArray ofClass(standin::ClassId classId, std::vector<std::size_t> dims);
+ArgumentArray complexOf(ArgumentArray argument);
+ArgumentArray sparseOf(ArgumentArray argument);
+ArgumentArray huge(std::vector<std::size_t> dims);
 
 enum class Platform { any, linux64, win32 };
 
 struct GatewayCase {
     std::string name;
     int nlhs = 0;
-    std::vector<ArraySpec> args;  // nrhs is args.size()
+    std::vector<ArgumentArray> args;  // nrhs is args.size()
     // Empty: the call must return normally and Out must hold `out`.
     // Otherwise the exact text the error call must receive.
     std::string message;

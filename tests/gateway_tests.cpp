@@ -55,7 +55,7 @@ TEST(RsumGateway, CaseTable) { runTable("k__rsum", cases::rsumCases()); }
 // The queries one call makes, as (function, argument position) pairs; -1
 // stands for a call that names no argument.
 std::vector<std::pair<std::string, int>> queriesOf(const std::string& plugin, int nlhs,
-                                                   const std::vector<cases::ArraySpec>& args)
+                                                   const std::vector<cases::ArgumentArray>& args)
 {
     const standin::MexFunction entry = loadPlugin(plugin);
     if (!entry)
@@ -95,7 +95,7 @@ QueryList firstOf(const QueryList& all, std::size_t count)
 TEST(GatewayQueries, VfirAsksInArgumentOrderFirst)
 {
     using namespace cases;
-    const std::vector<ArraySpec> good = {row({0, 0, 0}), row({1, 2, 3}), row({1, 10}),
+    const std::vector<ArgumentArray> good = {row({0, 0, 0}), row({1, 2, 3}), row({1, 10}),
                                          row({1, 1, 1}), scalar(0)};
     const QueryList all = queriesOf("k__vfir", 0, good);
     EXPECT_EQ(firstOf(all, vfirQueries.size()), vfirQueries);
@@ -103,7 +103,7 @@ TEST(GatewayQueries, VfirAsksInArgumentOrderFirst)
         EXPECT_NE(q.first, "mexErrMsgTxt");
 
     // A refusal on the last argument still comes after the same queries.
-    std::vector<ArraySpec> badShift = good;
+    std::vector<ArgumentArray> badShift = good;
     badShift[4] = scalar(1e300);
     const QueryList refused = queriesOf("k__vfir", 0, badShift);
     EXPECT_EQ(firstOf(refused, vfirQueries.size()), vfirQueries);
@@ -129,8 +129,8 @@ TEST(GatewayQueries, RsumAsksItsSixQueriesBeforeOption)
 TEST(GatewayQueries, CountFailuresTouchNoArgument)
 {
     using namespace cases;
-    const std::vector<ArraySpec> five = {row({0}), row({1}), row({1}), row({1}), scalar(0)};
-    const std::vector<ArraySpec> four(five.begin(), five.begin() + 4);
+    const std::vector<ArgumentArray> five = {row({0}), row({1}), row({1}), row({1}), scalar(0)};
+    const std::vector<ArgumentArray> four(five.begin(), five.begin() + 4);
     const QueryList onlyTheError = {{"mexErrMsgTxt", -1}};
     for (const char* plugin : {"k__vfir", "k__rsum"}) {
         SCOPED_TRACE(plugin);

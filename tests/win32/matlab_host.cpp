@@ -223,7 +223,7 @@ std::vector<std::string> rowsAtDoubleOnly(Plugin which)
 }
 
 std::vector<double> reference(Plugin which, Arithmetic arithmetic, std::uint16_t word,
-                              const std::vector<cases::ArraySpec>& args)
+                              const std::vector<cases::ArgumentArray>& args)
 {
     const std::uint16_t hostWord = x87::controlWord();
     x87::setControlWord(word);

@@ -6,7 +6,7 @@
 
 namespace x87cases {
 
-using cases::ArraySpec;
+using cases::ArgumentArray;
 using cases::column;
 using cases::matrix;
 using cases::row;
@@ -21,7 +21,7 @@ const double two32 = 4294967296.0;
 std::vector<PrecisionCase> precisionCases()
 {
     // Bank 2x2, rows 1 10 and 2 20; 4096x2 with the same first two rows.
-    const ArraySpec twoRows = matrix(2, 2, {1, 2, 10, 20});
+    const ArgumentArray twoRows = matrix(2, 2, {1, 2, 10, 20});
     std::vector<double> tall(4096 * 2, 0.0);
     tall[0] = 1, tall[1] = 2, tall[4096] = 10, tall[4097] = 20;
     const double justBelow2 = 2 - 0x1p-52;  // the double before 2
@@ -81,7 +81,7 @@ std::vector<cases::GatewayCase> conversionCases(Plugin plugin)
     const auto win32 = cases::Platform::win32;
     if (plugin == Plugin::vfir) {
         const auto call = [](double shift, std::vector<double> select = {1, 1, 1, 1, 1}) {
-            return std::vector<ArraySpec>{row({0, 0, 0, 0, 0}), row({1, 2, 4, 8, 16}),
+            return std::vector<ArgumentArray>{row({0, 0, 0, 0, 0}), row({1, 2, 4, 8, 16}),
                                           row({1, 10, 100}), row(std::move(select)),
                                           scalar(shift)};
         };
@@ -101,7 +101,7 @@ std::vector<cases::GatewayCase> conversionCases(Plugin plugin)
     const std::string bogus = "Bogus value for 'Option'.";
     const std::vector<double> method1 = {3, 7, 14, 28, 56, 48};
     const auto call = [](double option, double width = 3, double ahead = 1) {
-        return std::vector<ArraySpec>{column({0, 0, 0, 0, 0, 0}), column({1, 2, 4, 8, 16, 32}),
+        return std::vector<ArgumentArray>{column({0, 0, 0, 0, 0, 0}), column({1, 2, 4, 8, 16, 32}),
                                       scalar(width), scalar(ahead), scalar(option)};
     };
     return {

@@ -18,7 +18,7 @@ enum class Plugin { vfir, rsum };
 struct PrecisionCase {
     std::string name;
     Plugin plugin;
-    std::vector<cases::ArraySpec> args;
+    std::vector<cases::ArgumentArray> args;
     std::vector<double> underDouble;    // control word 0x027F
     std::vector<double> underExtended;  // control word 0x037F
     // Whole-number selectors within the kernel's limits: the reference
@@ -54,7 +54,7 @@ std::vector<unsigned> directedRoundingWords();
 struct SweepCall {
     std::string name;
     Plugin plugin;
-    std::vector<cases::ArraySpec> args;
+    std::vector<cases::ArgumentArray> args;
 };
 std::vector<SweepCall> sweep();
 

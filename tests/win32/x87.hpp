@@ -54,11 +54,11 @@ enum class Arithmetic {
 
 // Out after k__vfir(Out, Signal, Bank, Select, Shift), from the arguments'
 // values.  Within the kernel's limits, with whole-number selectors.
-std::vector<double> vfirReference(Arithmetic arithmetic, const std::vector<cases::ArraySpec>& args);
+std::vector<double> vfirReference(Arithmetic arithmetic, const std::vector<cases::ArgumentArray>& args);
 
 // Out after k__rsum(Out, Signal, Width, Ahead, 1) with Out a column;
 // 0 <= Ahead < Width <= N.
-std::vector<double> rsumReference(Arithmetic arithmetic, const std::vector<cases::ArraySpec>& args);
+std::vector<double> rsumReference(Arithmetic arithmetic, const std::vector<cases::ArgumentArray>& args);
 
 }  // namespace x87
 

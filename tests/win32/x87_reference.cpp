@@ -17,7 +17,7 @@ int asInt(double value) { return static_cast<int>(value); }
 
 }  // namespace
 
-std::vector<double> vfirReference(Arithmetic arithmetic, const std::vector<cases::ArraySpec>& args)
+std::vector<double> vfirReference(Arithmetic arithmetic, const std::vector<cases::ArgumentArray>& args)
 {
     std::vector<double> out = args[0].values;
     const std::vector<double>& signal = args[1].values;
@@ -60,7 +60,7 @@ std::vector<double> vfirReference(Arithmetic arithmetic, const std::vector<cases
     return out;
 }
 
-std::vector<double> rsumReference(Arithmetic arithmetic, const std::vector<cases::ArraySpec>& args)
+std::vector<double> rsumReference(Arithmetic arithmetic, const std::vector<cases::ArgumentArray>& args)
 {
     const int n = static_cast<int>(args[0].dims[0]);
     const std::vector<double>& signal = args[1].values;
