@@ -9,63 +9,30 @@
 // when Out does not overlap the part of Signal the call reads, which
 // rsumPathFor checks.
 #include "rsum_paths.hpp"
+#include "rsum_phases.hpp"
 
 namespace {
 
-// 64 bits, so that no Width or Ahead can overflow a bound.
-using Index = std::int64_t;
+using kernels::clampToRange;
+using kernels::Index;
 
-Index clampToRange(Index value, Index lo, Index hi)
-{
-    return value < lo ? lo : value > hi ? hi : value;
-}
+// The previous output kept in a register; each output is still stored as it
+// is formed.
+struct RegisterCarry {
+    double* out;
+    double sum;
+    double previous(Index) const { return sum; }
+    void store(Index i, double value)
+    {
+        sum = value;
+        out[i] = value;
+    }
+};
 
 void rsumInRegisters(double* Out, Index n, const double* Signal, Index width, Index ahead)
 {
-    if (n <= 0)
-        return;
-
-    // Initial sum: the window of output 0, cut to the signal.
-    const Index first = clampToRange(ahead - width + 1, 0, n);
-    const Index last = clampToRange(ahead, -1, n - 1);
-    double sum = +0.0;
-    for (Index j = first; j <= last; ++j)
-        sum = sum + Signal[j];
-    Out[0] = sum;
-
-    // Phase boundaries, as output indices clamped to [1, N]: the entering
-    // sample i + Ahead lies in the signal for enterBegin <= i < enterEnd,
-    // the leaving sample i + Ahead - Width for leaveBegin <= i < leaveEnd.
-    const Index enterBegin = clampToRange(-ahead, 1, n);
-    const Index enterEnd = clampToRange(n - ahead, 1, n);
-    const Index leaveBegin = clampToRange(width - ahead, 1, n);
-    const Index leaveEnd = clampToRange(n - ahead + width, 1, n);
-    const bool slides = leaveBegin < enterEnd;
-    const Index bothBegin = slides ? leaveBegin : enterEnd;
-    const Index bothEnd = slides ? enterEnd : leaveBegin;
-
-    Index i = 1;
-    for (; i < enterBegin; ++i)  // before: the window holds no sample yet
-        Out[i] = sum;
-    for (; i < bothBegin; ++i) {  // growing
-        sum = sum + Signal[i + ahead];
-        Out[i] = sum;
-    }
-    if (slides) {
-        for (; i < bothEnd; ++i) {  // sliding
-            sum = (sum + Signal[i + ahead]) - Signal[i + ahead - width];
-            Out[i] = sum;
-        }
-    } else {
-        for (; i < bothEnd; ++i)  // spanning: the window holds every sample
-            Out[i] = sum;
-    }
-    for (; i < leaveEnd; ++i) {  // shrinking
-        sum = sum - Signal[i + ahead - width];
-        Out[i] = sum;
-    }
-    for (; i < n; ++i)  // after: the window has passed the last sample
-        Out[i] = sum;
+    RegisterCarry carry{Out, +0.0};
+    kernels::rsumWalkPhases(carry, n, Signal, width, ahead);
 }
 
 }  // namespace

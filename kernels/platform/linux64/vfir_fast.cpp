@@ -32,13 +32,15 @@
 #include <immintrin.h>
 
 #include "cpu_features.hpp"
+#include "index_range.hpp"
 #include "platform.hpp"
 #include "vfir_paths.hpp"
 
 namespace {
 
 // 64 bits, so that i + Shift and the stretch bounds cannot overflow.
-using Index = std::int64_t;
+using kernels::Index;
+using kernels::clampToRange;
 
 struct Call {
     double* out;
@@ -50,11 +52,6 @@ struct Call {
     const double* select;
     Index shift;
 };
-
-Index clampToRange(Index value, Index lo, Index hi)
-{
-    return value < lo ? lo : value > hi ? hi : value;
-}
 
 bool namesRow(double select, std::int32_t rows)
 {
