@@ -14,11 +14,6 @@
 set(HARDENING_SANITIZERS -fsanitize=address,undefined,float-cast-overflow
   -fno-sanitize-recover=all)
 set(HARDENING_CODEGEN -g -O1 -fno-omit-frame-pointer -ffp-contract=off -fno-fast-math)
-# Every kernel source, the platform's fast paths included.
-file(GLOB HARDENING_KERNEL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/kernels/*.cpp
-  ${PROJECT_SOURCE_DIR}/kernels/platform/linux64/*.cpp)
-set(HARDENING_KERNEL_INCLUDES ${PROJECT_SOURCE_DIR}/kernels
-  ${PROJECT_SOURCE_DIR}/kernels/platform/linux64)
 set(HARDENING_ENVIRONMENT
   "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
@@ -30,8 +25,8 @@ endfunction()
 
 # ------------------------------------------------ ASan + UBSan (this compiler)
 
-add_library(sanitized_kernels STATIC ${HARDENING_KERNEL_SOURCES})
-target_include_directories(sanitized_kernels PUBLIC ${HARDENING_KERNEL_INCLUDES})
+add_library(sanitized_kernels STATIC ${LINUX_KERNEL_SOURCES})
+target_include_directories(sanitized_kernels PUBLIC ${LINUX_KERNEL_INCLUDES})
 set_target_properties(sanitized_kernels PROPERTIES POSITION_INDEPENDENT_CODE ON)
 hardening_instrument(sanitized_kernels)
 
@@ -74,18 +69,14 @@ set_tests_properties(sanitized_gateway_tests PROPERTIES ENVIRONMENT "${HARDENING
 # ------------------------------------------------ reentrancy
 
 find_package(Threads REQUIRED)
-# The kernels as the deliverables compile them.
-add_library(reentrancy_kernels STATIC ${HARDENING_KERNEL_SOURCES})
-target_include_directories(reentrancy_kernels PUBLIC ${HARDENING_KERNEL_INCLUDES})
-target_compile_options(reentrancy_kernels PRIVATE ${PLUGIN_COMPILE_OPTIONS})
 add_executable(reentrancy_tests ${TESTS_DIR}/reentrancy_tests.cpp)
 target_compile_options(reentrancy_tests PRIVATE -ffp-contract=off -fno-fast-math)
-target_link_libraries(reentrancy_tests PRIVATE reentrancy_kernels GTest::gtest_main
+target_link_libraries(reentrancy_tests PRIVATE linux_kernels GTest::gtest_main
   Threads::Threads)
 add_test(NAME reentrancy_tests COMMAND reentrancy_tests)
 
-add_executable(tsan_reentrancy_tests ${TESTS_DIR}/reentrancy_tests.cpp ${HARDENING_KERNEL_SOURCES})
-target_include_directories(tsan_reentrancy_tests PRIVATE ${HARDENING_KERNEL_INCLUDES})
+add_executable(tsan_reentrancy_tests ${TESTS_DIR}/reentrancy_tests.cpp ${LINUX_KERNEL_SOURCES})
+target_include_directories(tsan_reentrancy_tests PRIVATE ${LINUX_KERNEL_INCLUDES})
 target_compile_options(tsan_reentrancy_tests PRIVATE ${HARDENING_CODEGEN} -fsanitize=thread)
 target_link_options(tsan_reentrancy_tests PRIVATE -fsanitize=thread)
 target_link_libraries(tsan_reentrancy_tests PRIVATE GTest::gtest_main Threads::Threads)
