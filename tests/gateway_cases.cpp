@@ -114,6 +114,29 @@ Call buildCall(const GatewayCase& c)
     return call;
 }
 
+std::vector<double> outValues(const Call& call)
+{
+    return call.arrays.empty() ? std::vector<double>{} : standin::contents(*call.arrays[0]);
+}
+
+std::string mismatch(const GatewayCase& c, const std::vector<double>& outBefore,
+                     const Call& call, const standin::CallOutcome& outcome)
+{
+    std::string problems;
+    if (outcome.refused != !c.message.empty() || outcome.message != c.message)
+        problems += (outcome.refused ? "refused with \"" + outcome.message + "\""
+                                     : std::string("returned")) +
+                    ", expected " + (c.message.empty() ? "a return" : "\"" + c.message + "\"");
+    if (call.arrays.empty())
+        return problems;
+    const std::vector<double>& expected = c.message.empty() || !c.out.empty() ? c.out : outBefore;
+    const std::vector<double> after = outValues(call);
+    if (!sameValues(after, expected))
+        problems += (problems.empty() ? "" : "; ") + std::string("Out ") + describe(after) +
+                    ", expected " + describe(expected);
+    return problems;
+}
+
 bool sameValues(const std::vector<double>& a, const std::vector<double>& b)
 {
     if (a.size() != b.size())

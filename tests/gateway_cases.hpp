@@ -65,6 +65,17 @@ struct Call {
 };
 Call buildCall(const GatewayCase& c);
 
+// Out's stored values, taken before the call (none for a call without
+// arguments).
+std::vector<double> outValues(const Call& call);
+
+// How a call of row c went wrong, given Out before it and the outcome: the
+// message or return that differs from the row's, and Out when it does not
+// hold what the row says (the row's values, or its values before a refused
+// call).  Empty when the call did what the row says.
+std::string mismatch(const GatewayCase& c, const std::vector<double>& outBefore,
+                     const Call& call, const standin::CallOutcome& outcome);
+
 // Bit-for-bit equality of two vectors of doubles, any NaN matching any NaN.
 bool sameValues(const std::vector<double>& a, const std::vector<double>& b);
 std::string describe(const std::vector<double>& values);

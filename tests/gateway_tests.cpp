@@ -33,18 +33,10 @@ void runTable(const std::string& plugin, const std::vector<GatewayCase>& table)
             continue;
         SCOPED_TRACE(plugin + ": " + c.name);
         cases::Call call = cases::buildCall(c);
-        const std::vector<double> before =
-            call.arrays.empty() ? std::vector<double>{} : standin::contents(*call.arrays[0]);
+        const std::vector<double> before = cases::outValues(call);
         const standin::CallOutcome outcome = standin::callPlugin(
             entry, c.nlhs, static_cast<int>(call.prhs.size()), call.prhs.data());
-        EXPECT_EQ(outcome.refused, !c.message.empty());
-        EXPECT_EQ(outcome.message, c.message);
-        if (call.arrays.empty())
-            continue;
-        const std::vector<double> expected = c.message.empty() || !c.out.empty() ? c.out : before;
-        const std::vector<double> after = standin::contents(*call.arrays[0]);
-        EXPECT_TRUE(cases::sameValues(after, expected))
-            << "Out " << cases::describe(after) << ", expected " << cases::describe(expected);
+        EXPECT_EQ(cases::mismatch(c, before, call, outcome), "");
     }
 }
 

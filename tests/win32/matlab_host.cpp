@@ -192,23 +192,14 @@ void runRow(const LoadedPlugin& plugin, const GatewayCase& c, std::uint16_t word
 {
     const std::string what = plugin.name + " [" + hex(word) + "] " + c.name + ": ";
     cases::Call call = cases::buildCall(c);
-    const std::vector<double> before =
-        call.arrays.empty() ? std::vector<double>{} : standin::contents(*call.arrays[0]);
+    const std::vector<double> before = cases::outValues(call);
     const Observed seen = callUnder(word, plugin, c.nlhs, call);
 
     report.check(seen.wordAfter == word,
                  what + "control word " + hex(seen.wordAfter) + " after the call");
     report.check(seen.stackEmpty, what + "x87 register stack not empty after the call");
-    report.check(seen.outcome.refused == !c.message.empty() && seen.outcome.message == c.message,
-                 what + (seen.outcome.refused ? "refused with \"" + seen.outcome.message + "\""
-                                              : std::string("returned")) +
-                     ", expected " + (c.message.empty() ? "a return" : "\"" + c.message + "\""));
-    if (call.arrays.empty())
-        return;
-    const std::vector<double> expected = c.message.empty() || !c.out.empty() ? c.out : before;
-    const std::vector<double> after = standin::contents(*call.arrays[0]);
-    report.check(cases::sameValues(after, expected),
-                 what + "Out " + cases::describe(after) + ", expected " + cases::describe(expected));
+    const std::string problems = cases::mismatch(c, before, call, seen.outcome);
+    report.check(problems.empty(), what + problems);
 }
 
 std::vector<GatewayCase> sharedRows(Plugin which)
