@@ -54,7 +54,7 @@ function(add_linux_plugin name)
     LIBRARY_OUTPUT_DIRECTORY "${PLUGINS_DIST_DIR}")
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different
-      ${PROJECT_SOURCE_DIR}/plugins/${name}.m ${PLUGINS_DIST_DIR}/${name}.m)
+      ${help_text} ${PLUGINS_DIST_DIR}/${name}.m)
 
   if(PLUGINS_BUILD_OCTAVE)
     # Octave resolves the host functions itself: no stand-in libraries.
@@ -67,6 +67,6 @@ function(add_linux_plugin name)
       LIBRARY_OUTPUT_DIRECTORY "${PLUGINS_DIST_DIR}/octave")
     add_custom_command(TARGET ${name}_octave POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different
-        ${PROJECT_SOURCE_DIR}/plugins/${name}.m ${PLUGINS_DIST_DIR}/octave/${name}.m)
+        ${help_text} ${PLUGINS_DIST_DIR}/octave/${name}.m)
   endif()
 endfunction()

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "random_doubles.hpp"
+#include "reference_model.hpp"
 #include "rsum.hpp"
 #include "vfir.hpp"
 
@@ -16,22 +18,8 @@ namespace {
 
 using Vec = std::vector<double>;
 
-bool identical(const Vec& a, const Vec& b)
-{
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
-}
-
-// Doubles spread over many magnitudes and signs, so that rounding matters.
-Vec randomValues(std::mt19937_64& rng, std::size_t count)
-{
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    std::uniform_int_distribution<int> exponent(-30, 30);
-    Vec v(count);
-    for (double& x : v)
-        x = std::ldexp(unit(rng), exponent(rng));
-    return v;
-}
+using kernel_test::identical;
+using kernel_test::randomValues;
 
 // Small integers: every window sum is then exact.
 Vec randomIntegers(std::mt19937_64& rng, std::size_t count)
@@ -287,30 +275,12 @@ Vec rsumPhases(const Vec& signal, std::int32_t N, std::int32_t width, std::int32
     return out;
 }
 
-// Any Width >= 1 and Ahead: the cut window of Out[0] summed in ascending
-// order, then per output the entering sample added and the leaving one
-// subtracted, each only when it lies among the first N.
+// Any Width >= 1 and Ahead: the recursion as defined, one output at a time
+// (tests/reference_model.hpp).
 Vec rsumRecursion(const Vec& signal, std::int32_t N, std::int32_t width, std::int32_t ahead)
 {
     Vec out(static_cast<std::size_t>(N));
-    if (N == 0)
-        return out;
-    const auto inside = [N](std::int64_t j) { return j >= 0 && j < N; };
-    double sum = +0.0;
-    const std::int64_t first = std::max<std::int64_t>(0, std::int64_t{ahead} - width + 1);
-    const std::int64_t last = std::min<std::int64_t>(N - 1, ahead);
-    for (std::int64_t j = first; j <= last; ++j)
-        sum = sum + signal[j];
-    out[0] = sum;
-    for (std::int64_t i = 1; i < N; ++i) {
-        double v = out[i - 1];
-        const std::int64_t enter = i + ahead, leave = i + ahead - width;
-        if (inside(enter))
-            v = v + signal[enter];
-        if (inside(leave))
-            v = v - signal[leave];
-        out[i] = v;
-    }
+    reference::rsum(out.data(), N, signal.data(), width, ahead);
     return out;
 }
 

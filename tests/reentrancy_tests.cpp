@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "random_doubles.hpp"
 #include "rsum.hpp"
 #include "rsum_paths.hpp"
 #include "vfir.hpp"
@@ -28,19 +29,11 @@ using Vec = std::vector<double>;
 constexpr int threadCount = 8;
 constexpr int repeats = 200;
 
+using kernel_test::identical;
+
 Vec randomValues(std::mt19937_64& rng, std::size_t count)
 {
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    std::uniform_int_distribution<int> exponent(-20, 20);
-    Vec v(count);
-    for (double& x : v)
-        x = std::ldexp(unit(rng), exponent(rng));
-    return v;
-}
-
-bool identical(const Vec& a, const Vec& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    return kernel_test::randomValues(rng, count, 20);
 }
 
 // One kernel call: its inputs and its Out before the call.  `run` makes the

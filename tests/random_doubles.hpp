@@ -1,0 +1,34 @@
+// Inputs and comparison shared by the tests that call the kernels directly.
+#ifndef TESTS_RANDOM_DOUBLES_HPP
+#define TESTS_RANDOM_DOUBLES_HPP
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace kernel_test {
+
+// Doubles spread over magnitudes 2^-maxExponent .. 2^maxExponent and both
+// signs, so that rounding matters.
+inline std::vector<double> randomValues(std::mt19937_64& rng, std::size_t count,
+                                        int maxExponent = 30)
+{
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-maxExponent, maxExponent);
+    std::vector<double> v(count);
+    for (double& x : v)
+        x = std::ldexp(unit(rng), exponent(rng));
+    return v;
+}
+
+// Bit for bit equal.
+inline bool identical(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+}  // namespace kernel_test
+
+#endif
