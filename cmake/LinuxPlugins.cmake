@@ -19,7 +19,7 @@ set(PLUGIN_COMPILE_OPTIONS
   -fno-stack-protector -fno-tree-loop-distribute-patterns -fno-plt
   -Wall -Wextra -Wconversion -Wno-sign-conversion)
 
-set(PLATFORM_DIR "${PROJECT_SOURCE_DIR}/kernels/platform/linux64")
+set(PLATFORM_DIR "${PROJECT_SOURCE_DIR}/kernels/platform/x86_64")
 set(LINUX_VERSION_SCRIPT "${PROJECT_SOURCE_DIR}/packaging/linux64.map")
 
 function(add_linux_plugin name)

@@ -29,7 +29,7 @@ void rsumWindowSumsPlain(double* Out, std::int32_t N, const double* Signal, std:
     kernels::rsumWalkPhases(carry, N, Signal, Width, Ahead);
 }
 
-// The platform decides which path runs: on 64-bit Linux the previous output
+// The platform decides which path runs: on x86-64 the previous output
 // stays in a register where Out and Signal do not overlap, on 32-bit
 // Windows always the recursion above.
 void rsumWindowSums(double* Out, std::int32_t N, const double* Signal, std::int32_t Width,

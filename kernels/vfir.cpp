@@ -39,7 +39,7 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
     return VfirStatus::complete;
 }
 
-// The platform decides which path runs: on 64-bit Linux a faster one where
+// The platform decides which path runs: on x86-64 a faster one where
 // no storage is shared, on 32-bit Windows always the loop above.
 VfirStatus vfirAccumulate(double* Out, std::int32_t N, const double* Signal, const double* Bank,
                           std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift)

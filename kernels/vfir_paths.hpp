@@ -15,7 +15,7 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
                                const double* Bank, std::int32_t A, std::int32_t K,
                                const double* Select, std::int32_t Shift);
 
-// 64-bit Linux only (platform/linux64/vfir_fast.cpp).
+// x86-64 only (platform/x86_64/vfir_fast.cpp).
 //
 //   plain      the loop above
 //   registers  four outputs side by side, each sum held in a register

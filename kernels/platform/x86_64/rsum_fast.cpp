@@ -1,4 +1,4 @@
-// The register path of rsumWindowSums (64-bit Linux).
+// The register path of rsumWindowSums (x86-64).
 //
 // The same phases and the same operations as the plain recursion: Out[0]
 // summed in ascending order from +0.0, then each output the previous one

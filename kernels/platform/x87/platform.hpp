@@ -1,7 +1,9 @@
 // Platform arithmetic of the 32-bit Windows build: the x87 unit at whatever
 // precision the host's control word sets, a value rounded to double only
-// when it is stored.  This header and its linux64 twin hold every arithmetic
-// difference between the two builds; the build picks one by its include path.
+// when it is stored.  Each folder under kernels/platform/ holds one
+// arithmetic (this one: x87; x86_64: SSE2 doubles), and each header of that
+// name holds every arithmetic difference of its builds; the build picks one
+// by its include path.
 //
 // The control word is never set, reset or saved, except inside each
 // conversion to integer, which switches rounding to truncation for one fistp

@@ -1,7 +1,9 @@
-// Platform arithmetic of the 64-bit Linux build: IEEE double on SSE2, every
-// operation rounded to double.  This header and its win32 twin hold every
-// arithmetic difference between the two builds; the build picks one by its
-// include path.
+// Platform arithmetic of the x86-64 builds (64-bit Linux, and every build
+// for an x86-64 host): IEEE double on SSE2, every operation rounded to
+// double.  Each folder under kernels/platform/ holds one arithmetic (this
+// one: SSE2 doubles; x87: the 32-bit Windows build), and each header of
+// that name holds every arithmetic difference of its builds; the build picks
+// one by its include path.
 #ifndef PLATFORM_HPP
 #define PLATFORM_HPP
 

@@ -1,4 +1,4 @@
-// The register and vector paths of vfirAccumulate (64-bit Linux).
+// The register and vector paths of vfirAccumulate (x86-64).
 //
 // Each output's arithmetic is that of the plain loop: its sum starts from
 // Out[i], and its terms follow in ascending signal index, each one the

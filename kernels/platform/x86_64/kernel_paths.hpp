@@ -1,4 +1,4 @@
-// Which implementation the public kernels run in the 64-bit Linux build: a
+// Which implementation the public kernels run in the x86-64 builds: a
 // path chosen per call among the plain loops and the register and vector
 // paths (vfir_fast.cpp, rsum_fast.cpp).  SSE2 doubles round every operation
 // to double whether a value sits in a register or in memory, so those paths
