@@ -1,6 +1,7 @@
-// Both kernels on every path, side by side in one run, with the latency
-// floor of the running-sum recursion and tables of cost per term or per
-// output as N, K and Width grow.  Compare speeds as ratios within one run;
+// Both kernels on every path, side by side in one run, with the textbook
+// loop of the convolution as a yardstick, the latency floor of the
+// running-sum recursion and tables of cost per term or per output as N, K
+// and Width grow.  Compare speeds as ratios within one run;
 // bench/ratios.py turns the JSON output into the ratios against the targets.
 //
 // Counters: "per_term" (vfir) and "per_output" (rsum) are seconds of wall
@@ -8,10 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "rsum_paths.hpp"
+#include "textbook_vfir.hpp"
 #include "vfir_paths.hpp"
 
 namespace {
@@ -52,27 +55,53 @@ benchmark::Counter perItem(double itemsPerIteration)
                                   benchmark::Counter::kInvert);
 }
 
-// The public entry when path < 0, else the forced path.
+// What a vfir benchmark runs: a path forced, the public entry, or the
+// textbook loop.
+constexpr int publicEntry = -1;
+constexpr int textbook = -2;
+
+// The textbook loop's result must be the plain loop's (whole-numbered
+// selectors): it is the same arithmetic, as a textbook writes it.
+bool textbookAgrees(std::int32_t n, const std::vector<double>& signal,
+                    const std::vector<double>& bank, std::int32_t rows, std::int32_t taps,
+                    const std::vector<double>& select, std::int32_t shift)
+{
+    std::vector<double> want(signal.size(), 0.5), got = want;
+    vfirAccumulatePlain(want.data(), n, signal.data(), bank.data(), rows, taps, select.data(),
+                        shift);
+    vfirTextbook(got.data(), n, signal.data(), bank.data(), rows, taps, select.data(), shift);
+    return std::memcmp(want.data(), got.data(), want.size() * sizeof(double)) == 0;
+}
+
 void runVfir(benchmark::State& state, int path, Selection kind, std::int32_t n, std::int32_t taps,
-             std::int32_t shift)
+             std::int32_t shift, std::int32_t rows)
 {
     const VfirPath forced = static_cast<VfirPath>(path < 0 ? 0 : path);
-    if (path >= 0 && forced == VfirPath::avx2 && !vfirHasAvx2()) {
+    if (path >= 0 && vfirPathNeedsAvx2(forced) && !vfirHasAvx2()) {
         state.SkipWithError("no AVX2 on this processor");
         return;
     }
-    const std::int32_t rows = 8;
     std::vector<double> out(static_cast<std::size_t>(n), 0.0);
     const std::vector<double> signal = normalSamples(out.size(), 1);
     const std::vector<double> bank = normalSamples(static_cast<std::size_t>(rows) * taps, 2);
     const std::vector<double> select = selectors(out.size(), rows, kind);
+    if (path == textbook && !textbookAgrees(n, signal, bank, rows, taps, select, shift)) {
+        state.SkipWithError("the textbook loop differs from the plain loop");
+        return;
+    }
     for (auto _ : state) {
-        const VfirStatus status =
-            path < 0 ? vfirAccumulate(out.data(), n, signal.data(), bank.data(), rows, taps,
-                                      select.data(), shift)
-                     : vfirAccumulateOnPath(forced, out.data(), n, signal.data(), bank.data(),
-                                            rows, taps, select.data(), shift);
-        benchmark::DoNotOptimize(status);
+        if (path == textbook) {
+            vfirTextbook(out.data(), n, signal.data(), bank.data(), rows, taps, select.data(),
+                         shift);
+        } else {
+            const VfirStatus status =
+                path == publicEntry
+                    ? vfirAccumulate(out.data(), n, signal.data(), bank.data(), rows, taps,
+                                     select.data(), shift)
+                    : vfirAccumulateOnPath(forced, out.data(), n, signal.data(), bank.data(),
+                                           rows, taps, select.data(), shift);
+            benchmark::DoNotOptimize(status);
+        }
         benchmark::ClobberMemory();
     }
     state.counters["per_term"] = perItem(double(n) * taps);
@@ -81,24 +110,68 @@ void runVfir(benchmark::State& state, int path, Selection kind, std::int32_t n, 
 constexpr std::int32_t vfirN = 1 << 20;
 constexpr std::int32_t vfirK = 32;
 constexpr std::int32_t vfirShift = 15;
+constexpr std::int32_t vfirRows = 8;
 
-// vfir at N = 2^20, K = 32, A = 8, S = 15.  Arguments: path (-1 for the
-// public entry), selection.
+const std::vector<std::int64_t> allVfirPaths = {
+    static_cast<int>(VfirPath::plain),     static_cast<int>(VfirPath::registers),
+    static_cast<int>(VfirPath::sse2),      static_cast<int>(VfirPath::avx2Loads),
+    static_cast<int>(VfirPath::avx2),      publicEntry,
+    textbook};
+
+// vfir at N = 2^20, K = 32, A = 8, S = 15.  Arguments: path (a VfirPath,
+// -1 for the public entry, -2 for the textbook loop), selection.
 void BM_vfir(benchmark::State& state)
 {
     runVfir(state, static_cast<int>(state.range(0)), static_cast<Selection>(state.range(1)), vfirN,
-            vfirK, vfirShift);
+            vfirK, vfirShift, vfirRows);
 }
 BENCHMARK(BM_vfir)
     ->ArgNames({"path", "runs"})
-    ->ArgsProduct({{0, 1, 2, 3, -1}, {randomRows, runsOfRows}})
+    ->ArgsProduct({allVfirPaths, {randomRows, runsOfRows}})
     ->Unit(benchmark::kMillisecond);
+
+// The same with random selectors at other heights of Bank, A.
+void BM_vfirRows(benchmark::State& state)
+{
+    runVfir(state, static_cast<int>(state.range(0)), randomRows, vfirN, vfirK, vfirShift,
+            static_cast<std::int32_t>(state.range(1)));
+}
+BENCHMARK(BM_vfirRows)
+    ->ArgNames({"path", "A"})
+    ->ArgsProduct({{static_cast<int>(VfirPath::sse2), static_cast<int>(VfirPath::avx2Loads),
+                    static_cast<int>(VfirPath::avx2), publicEntry, textbook},
+                   {2, 4, 16, 64}})
+    ->Unit(benchmark::kMillisecond);
+
+// Small calls, K = 32, A = 8, S = 15: the public entry against both vector
+// paths forced, where the AVX2 check at call time (two cpuid instructions,
+// which a hypervisor may trap) weighs against the work.
+void BM_vfirSmall(benchmark::State& state)
+{
+    runVfir(state, static_cast<int>(state.range(0)), static_cast<Selection>(state.range(2)),
+            static_cast<std::int32_t>(state.range(1)), vfirK, vfirShift, vfirRows);
+}
+BENCHMARK(BM_vfirSmall)
+    ->ArgNames({"path", "N", "runs"})
+    ->ArgsProduct({{static_cast<int>(VfirPath::sse2), static_cast<int>(VfirPath::avx2),
+                    publicEntry},
+                   {64, 256, 512, 1024, 2048, 4096, 16384},
+                   {randomRows, runsOfRows}})
+    ->Unit(benchmark::kMicrosecond);
+
+// What the AVX2 check costs by itself.
+void BM_vfirHasAvx2(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vfirHasAvx2());
+}
+BENCHMARK(BM_vfirHasAvx2)->Unit(benchmark::kNanosecond);
 
 // The public entry as N grows, K = 32.
 void BM_vfirScaleN(benchmark::State& state)
 {
-    runVfir(state, -1, static_cast<Selection>(state.range(1)),
-            static_cast<std::int32_t>(state.range(0)), vfirK, vfirShift);
+    runVfir(state, publicEntry, static_cast<Selection>(state.range(1)),
+            static_cast<std::int32_t>(state.range(0)), vfirK, vfirShift, vfirRows);
 }
 BENCHMARK(BM_vfirScaleN)
     ->ArgNames({"N", "runs"})
@@ -109,7 +182,8 @@ BENCHMARK(BM_vfirScaleN)
 void BM_vfirScaleK(benchmark::State& state)
 {
     const auto taps = static_cast<std::int32_t>(state.range(0));
-    runVfir(state, -1, static_cast<Selection>(state.range(1)), vfirN, taps, (taps - 1) / 2);
+    runVfir(state, publicEntry, static_cast<Selection>(state.range(1)), vfirN, taps,
+            (taps - 1) / 2, vfirRows);
 }
 BENCHMARK(BM_vfirScaleK)
     ->ArgNames({"K", "runs"})

@@ -20,7 +20,13 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
 //   plain      the loop above
 //   registers  four outputs side by side, each sum held in a register
 //   sse2       eight outputs in two-lane vectors
-//   avx2       sixteen outputs in four-lane vectors; needs vfirHasAvx2()
+//   avx2Loads  sixteen outputs in four-lane vectors, each block on one row
+//              or each lane's tap loaded from its own row; needs
+//              vfirHasAvx2()
+//   avx2       the same vectors: runs on one row summed thirty-two outputs
+//              at a time, blocks where two runs meet from both rows' taps,
+//              and with A from 2 to 4 each lane's tap picked by a permute
+//              from Bank's column; needs vfirHasAvx2()
 //
 // Every path keeps each output's own order of operations: its terms in
 // ascending signal index, each product rounded to double and then added to
@@ -30,17 +36,36 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
 // lane's tap from its own row.  Outputs left over after the last whole
 // block go four at a time in registers; outputs whose tap range is cut by
 // either end of Signal, and the last few, are summed one at a time.
-enum class VfirPath { plain, registers, sse2, avx2 };
+enum class VfirPath { plain, registers, sse2, avx2Loads, avx2 };
+
+// Every path with its name, for the tests and benchmarks that run each.
+struct VfirPathName {
+    VfirPath path;
+    const char* name;
+};
+inline constexpr VfirPathName vfirPaths[] = {{VfirPath::plain, "plain"},
+                                             {VfirPath::registers, "registers"},
+                                             {VfirPath::sse2, "sse2"},
+                                             {VfirPath::avx2Loads, "avx2Loads"},
+                                             {VfirPath::avx2, "avx2"}};
+
+// Whether the path needs AVX2.
+inline bool vfirPathNeedsAvx2(VfirPath path)
+{
+    return path == VfirPath::avx2 || path == VfirPath::avx2Loads;
+}
 
 // The path vfirAccumulate takes for these arguments: plain when Out shares
-// storage with the part of Signal, Bank or Select that the call reads,
-// else the widest vector path this processor and its OS support.
+// storage with the part of Signal, Bank or Select that the call reads;
+// else, when the body has enough terms for AVX2 to repay asking the
+// processor, the widest vector path this processor and its OS support, and
+// SSE2 (without asking) below that.
 VfirPath vfirPathFor(const double* Out, std::int32_t N, const double* Signal, const double* Bank,
                      std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift);
 
 // Runs the given path, whatever the storage.  The caller sees to it that
-// only plain runs with shared storage and that avx2 runs only where
-// vfirHasAvx2() holds.
+// only plain runs with shared storage and that the AVX2 paths run only
+// where vfirHasAvx2() holds.
 VfirStatus vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N, const double* Signal,
                                 const double* Bank, std::int32_t A, std::int32_t K,
                                 const double* Select, std::int32_t Shift);

@@ -3,6 +3,7 @@
 // storage with an input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,12 +27,9 @@ namespace {
 
 std::string pathName(VfirPath path)
 {
-    switch (path) {
-    case VfirPath::plain: return "plain";
-    case VfirPath::registers: return "registers";
-    case VfirPath::sse2: return "sse2";
-    case VfirPath::avx2: return "avx2";
-    }
+    for (const VfirPathName& p : vfirPaths)
+        if (p.path == path)
+            return p.name;
     return "?";
 }
 
@@ -101,13 +99,14 @@ std::vector<double> samples(std::mt19937_64& rng, std::size_t count, bool awkwar
 
 // ---------------------------------------------------------------- vfir
 
-enum class Selectors { random, runs, fractional };
+enum class Selectors { random, runs, fractional, extremes };
 
 // Selectors naming rows 1 .. rows.  `runs` keeps one row for runs of 1 to
 // 200 outputs, as one value (the row, or a fraction of it: 2.5 names row 2)
 // or, in one run out of four, as the row and a fraction of it alternating,
 // which name one row without being equal; `fractional` mixes fractions and
-// the last row, A itself.
+// the last row, A itself; `extremes` holds only 1 and A, the ends of the
+// range.
 std::vector<double> selectors(std::mt19937_64& rng, std::size_t count, std::int32_t rows,
                               Selectors kind)
 {
@@ -133,6 +132,9 @@ std::vector<double> selectors(std::mt19937_64& rng, std::size_t count, std::int3
         case Selectors::fractional:
             v[i++] = r == rows ? rows : r + fraction(rng);
             break;
+        case Selectors::extremes:
+            v[i++] = quarter(rng) < 2 ? 1.0 : rows;
+            break;
         }
     }
     return v;
@@ -150,13 +152,14 @@ struct VfirInputs {
     }
 };
 
+// A bank of `rows` rows, or of 1 to 9 rows when rows is 0.
 VfirInputs vfirInputs(std::mt19937_64& rng, std::int32_t n, std::int32_t taps, std::int32_t shift,
-                      Selectors kind, bool awkward)
+                      Selectors kind, bool awkward, std::int32_t rows = 0)
 {
-    std::uniform_int_distribution<std::int32_t> rows(1, 9);
+    std::uniform_int_distribution<std::int32_t> anyRows(1, 9);
     VfirInputs in;
     in.n = n;
-    in.rows = rows(rng);
+    in.rows = rows > 0 ? rows : anyRows(rng);
     in.taps = taps;
     in.shift = shift;
     in.out = samples(rng, static_cast<std::size_t>(n), false);
@@ -203,7 +206,7 @@ class VfirFastPath : public ::testing::TestWithParam<VfirPath> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == VfirPath::avx2 && !vfirHasAvx2())
+        if (vfirPathNeedsAvx2(GetParam()) && !vfirHasAvx2())
             GTEST_SKIP() << "this processor or its OS lacks AVX2";
     }
 };
@@ -216,7 +219,8 @@ TEST_P(VfirFastPath, MatchesPlainLoopBitForBit)
     for (std::int32_t n : vfirSizes)
         for (std::int32_t taps : vfirTaps)
             for (std::int32_t shift : shiftsFor(rng, n, taps))
-                for (Selectors kind : {Selectors::random, Selectors::runs, Selectors::fractional})
+                for (Selectors kind : {Selectors::random, Selectors::runs, Selectors::fractional,
+                                       Selectors::extremes})
                     for (bool awkward : {false, true})
                         expectSameAsPlain(GetParam(),
                                           vfirInputs(rng, n, taps, shift, kind, awkward));
@@ -227,43 +231,66 @@ TEST_P(VfirFastPath, MatchesPlainLoopBitForBit)
 TEST_P(VfirFastPath, PiecewiseConstantSelectorsMatchPlainLoop)
 {
     std::mt19937_64 rng(64);
-    for (std::int32_t runLength : {1, 3, 15, 16, 17, 64, 100, 1000})
-        for (std::int32_t offset = 0; offset < 17; ++offset) {
-            VfirInputs in = vfirInputs(rng, 1200, 32, 15, Selectors::random, false);
-            for (std::int32_t i = 0; i < in.n; ++i)
-                in.select[i] = 1 + ((i + offset) / runLength) % in.rows;
-            expectSameAsPlain(GetParam(), in);
-        }
+    for (std::int32_t rows : {2, 3, 4, 8, 9})
+        for (std::int32_t runLength : {1, 3, 15, 16, 17, 33, 64, 100, 1000})
+            for (std::int32_t offset = 0; offset < 17; ++offset) {
+                VfirInputs in = vfirInputs(rng, 1200, 32, 15, Selectors::random, false, rows);
+                for (std::int32_t i = 0; i < in.n; ++i)
+                    in.select[i] = 1 + ((i + offset) / runLength) % in.rows;
+                expectSameAsPlain(GetParam(), in);
+            }
+}
+
+// Each height of Bank, among them every one with blocks of its own (two to
+// four rows pick each lane's tap from a column of Bank), with each kind of
+// selector; blocks meet the cut stretches and the outputs after the last
+// block at every tap count.
+TEST_P(VfirFastPath, EveryBankHeightMatchesPlainLoop)
+{
+    std::mt19937_64 rng(77);
+    for (std::int32_t rows : {1, 2, 3, 4, 5, 7, 8, 9, 16, 64})
+        for (std::int32_t n : {47, 500})
+            for (std::int32_t taps : {1, 2, 5, 32})
+                for (std::int32_t shift : {0, (taps - 1) / 2, taps - 1})
+                    for (Selectors kind : {Selectors::random, Selectors::runs,
+                                           Selectors::fractional, Selectors::extremes})
+                        expectSameAsPlain(GetParam(),
+                                          vfirInputs(rng, n, taps, shift, kind, true, rows));
 }
 
 // A selector naming no row stops the call before its output, with every
 // earlier output complete: wherever it sits (cut stretches, a block's first
 // or last output, the outputs after the last block), whatever it holds, and
-// whether it is alone or fills whole blocks.
+// whether it is alone or fills whole blocks, and whether it cuts a run of
+// outputs on one row.
 TEST_P(VfirFastPath, StopsAtSelectorNamingNoRowAsPlainLoopDoes)
 {
     std::mt19937_64 rng(13);
     const std::int32_t positions[] = {0, 1, 30, 31, 32, 47, 48, 63, 100, 185, 186, 199};
-    for (std::int32_t position : positions)
-        for (double bad : {0.0, 0.5, 4.0, 100.0, -1.0, nan, inf})
-            for (std::int32_t length : {1, 40})
-                for (Selectors kind : {Selectors::random, Selectors::runs}) {
-                    VfirInputs in = vfirInputs(rng, 200, 32, 15, kind, false);
-                    in.rows = 3;
-                    in.bank.resize(3 * 32);
-                    in.select = selectors(rng, 200, 3, kind);
-                    for (std::int32_t i = position; i < position + length && i < in.n; ++i)
-                        in.select[i] = bad;
-                    SCOPED_TRACE("bad selector " + std::to_string(bad) + " from " +
-                                 std::to_string(position) + ", " + std::to_string(length) +
-                                 " times");
-                    expectSameAsPlain(GetParam(), in);
-                    EXPECT_EQ(runVfir(GetParam(), in).status, VfirStatus::selectorOutOfRange);
-                }
+    for (std::int32_t rows : {2, 3, 4, 8})
+        for (std::int32_t position : positions)
+            for (double bad : {0.0, 0.5, rows + 1.0, rows + 0.5, 100.0, -1.0, nan, inf})
+                for (std::int32_t length : {1, 40})
+                    for (int pattern : {0, 1, 2}) {
+                        // random rows, runs, or one row for every output
+                        const Selectors kind = pattern == 0 ? Selectors::random : Selectors::runs;
+                        VfirInputs in = vfirInputs(rng, 200, 32, 15, kind, false, rows);
+                        if (pattern == 2)
+                            std::fill(in.select.begin(), in.select.end(), rows);
+                        for (std::int32_t i = position; i < position + length && i < in.n; ++i)
+                            in.select[i] = bad;
+                        SCOPED_TRACE("A=" + std::to_string(rows) + ", bad selector " +
+                                     std::to_string(bad) + " from " + std::to_string(position) +
+                                     ", " + std::to_string(length) + " times");
+                        expectSameAsPlain(GetParam(), in);
+                        EXPECT_EQ(runVfir(GetParam(), in).status,
+                                  VfirStatus::selectorOutOfRange);
+                    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, VfirFastPath,
-                         ::testing::Values(VfirPath::registers, VfirPath::sse2, VfirPath::avx2),
+                         ::testing::Values(VfirPath::registers, VfirPath::sse2,
+                                           VfirPath::avx2Loads, VfirPath::avx2),
                          [](const ::testing::TestParamInfo<VfirPath>& info) {
                              return pathName(info.param);
                          });

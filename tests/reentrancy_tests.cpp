@@ -116,12 +116,8 @@ std::vector<std::pair<std::string, VfirRunner>> vfirRunners()
              return vfirAccumulate(out, n, in.signal.data(), in.bank.data(), in.a, in.k,
                                    in.select.data(), in.s);
          }}};
-    const std::pair<const char*, VfirPath> paths[] = {{"plain", VfirPath::plain},
-                                                      {"registers", VfirPath::registers},
-                                                      {"sse2", VfirPath::sse2},
-                                                      {"avx2", VfirPath::avx2}};
-    for (const auto& [name, path] : paths) {
-        if (path == VfirPath::avx2 && !vfirHasAvx2())
+    for (const auto& [path, name] : vfirPaths) {
+        if (vfirPathNeedsAvx2(path) && !vfirHasAvx2())
             continue;
         runners.emplace_back(std::string("path ") + name,
                              [path = path](double* out, std::int32_t n, const VfirInputs& in) {

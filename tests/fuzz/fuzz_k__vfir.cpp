@@ -107,12 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         sameStorage(outArray, *call.prhs[BANK]) ||
                         sameStorage(outArray, *call.prhs[SELECT]);
     const VfirStatus want = expected.empty() ? VfirStatus::complete : VfirStatus::selectorOutOfRange;
-    const std::pair<const char*, VfirPath> paths[] = {{"plain", VfirPath::plain},
-                                                      {"registers", VfirPath::registers},
-                                                      {"sse2", VfirPath::sse2},
-                                                      {"avx2", VfirPath::avx2}};
-    for (const auto& [name, path] : paths) {
-        if ((path != VfirPath::plain && shared) || (path == VfirPath::avx2 && !vfirHasAvx2()))
+    for (const auto& [path, name] : vfirPaths) {
+        if ((path != VfirPath::plain && shared) || (vfirPathNeedsAvx2(path) && !vfirHasAvx2()))
             continue;
         ModelMemory m = before;
         const VfirStatus status =

@@ -233,97 +233,267 @@ bool sse2Block(const Call& c, Index i)
     return true;
 }
 
-// Sixteen body outputs in four four-lane AVX2 vectors, lane l of vector v
-// holding output i + 4v + l.
+// The AVX2 paths: four-lane vectors, lane l of vector v holding output
+// i + 4v + l of a block of body outputs from i.  All of them share one
+// block loop (avx2Outputs); they differ in how a block reads each lane's
+// tap, which a "taps" object decides: once per tap, column(tap) reads what
+// the block needs of that tap, and lane(column, v) forms vector v's taps
+// from it, so that nothing is stored between the two.
+#define AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
 constexpr int avx2BlockSize = 16;
 
-// All sixteen selectors hold the same value (and so name the same row).
-__attribute__((target("avx2"))) bool avx2SameSelector(const double* select)
+// sum + samples * taps in every lane: the product rounded to double, then
+// the sum.
+AVX2_INLINE __m256d addProduct(__m256d sum, __m256d samples, __m256d taps)
 {
-    const __m256d first = _mm256_broadcast_sd(select);
-    const __m256d same = _mm256_and_pd(
-        _mm256_and_pd(_mm256_cmp_pd(_mm256_loadu_pd(select), first, _CMP_EQ_OQ),
-                      _mm256_cmp_pd(_mm256_loadu_pd(select + 4), first, _CMP_EQ_OQ)),
-        _mm256_and_pd(_mm256_cmp_pd(_mm256_loadu_pd(select + 8), first, _CMP_EQ_OQ),
-                      _mm256_cmp_pd(_mm256_loadu_pd(select + 12), first, _CMP_EQ_OQ)));
-    return _mm256_movemask_pd(same) == 0xF;
+    return _mm256_add_pd(sum, _mm256_mul_pd(samples, taps));
 }
 
+// V vectors of body outputs from i, each lane's taps from `taps`.
+template <int V, class Taps>
+AVX2_INLINE void avx2Outputs(const Call& c, Index i, const Taps& taps)
+{
+    const double* const x = window(c, i);
+    double* const out = c.out + i;
+    __m256d s[V];
+#pragma GCC unroll 8
+    for (int v = 0; v < V; ++v)
+        s[v] = _mm256_loadu_pd(out + 4 * v);
+    Index tap = lastTapOffset(c);
+    for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
+        const auto column = taps.column(tap);
+#pragma GCC unroll 8
+        for (int v = 0; v < V; ++v)
+            s[v] = addProduct(s[v], _mm256_loadu_pd(x + m + 4 * v), taps.lane(column, v));
+    }
+#pragma GCC unroll 8
+    for (int v = 0; v < V; ++v)
+        _mm256_storeu_pd(out + 4 * v, s[v]);
+}
+
+// Every lane on one row: one broadcast serves them all.
+struct OneRowTaps {
+    const double* row;
+    AVX2_INLINE __m256d column(Index tap) const { return _mm256_broadcast_sd(row + tap); }
+    AVX2_INLINE __m256d lane(__m256d column, int) const { return column; }
+};
+
+// Two rows, first and second: a lane whose mask is set takes the second.
+struct TwoRowTaps {
+    const double* first;
+    const double* second;
+    __m256d takesSecond[4];
+    struct Column {
+        __m256d first, second;
+    };
+    AVX2_INLINE Column column(Index tap) const
+    {
+        return {_mm256_broadcast_sd(first + tap), _mm256_broadcast_sd(second + tap)};
+    }
+    AVX2_INLINE __m256d lane(Column column, int v) const
+    {
+        return _mm256_blendv_pd(column.first, column.second, takesSecond[v]);
+    }
+};
+
+// Row offsets (select - 1.0 truncated, so 0 .. A-1) of four selectors that
+// name rows, widened to 64-bit lanes.  For a selector in [1, A], select -
+// 1.0 lies in [0, A-1], where the vector truncation agrees with the
+// platform's toInt32Truncated.
+AVX2_INLINE __m256i avx2RowIndices(const double* select)
+{
+    const __m128i offsets =
+        _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_loadu_pd(select), _mm256_set1_pd(1.0)));
+    return _mm256_cvtepi32_epi64(offsets);
+}
+
+// Two rows: column k of Bank, its taps k of both rows, is two contiguous
+// doubles, broadcast to both halves of the vector; an in-lane permute then
+// picks each lane's row (bit 1 of each 64-bit control element).
+struct TwoRowBankTaps {
+    const double* bank;
+    __m256i control[4];
+    AVX2_INLINE explicit TwoRowBankTaps(const Call& c, const double* select) : bank(c.bank)
+    {
+#pragma GCC unroll 4
+        for (int v = 0; v < 4; ++v)
+            control[v] = _mm256_slli_epi64(avx2RowIndices(select + 4 * v), 1);
+    }
+    AVX2_INLINE __m256d column(Index tap) const
+    {
+        return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(bank + tap));
+    }
+    AVX2_INLINE __m256d lane(__m256d column, int v) const
+    {
+        return _mm256_permutevar_pd(column, control[v]);
+    }
+};
+
+// Three or four rows: column k of Bank fits one vector, and one permute of
+// 32-bit elements (each lane's pair 2r, 2r+1) picks each lane's row.  With
+// three rows the fourth element is masked off: the last column ends Bank.
+template <bool fourRows>
+struct FourRowBankTaps {
+    const double* bank;
+    __m256i pairs[4];
+    AVX2_INLINE explicit FourRowBankTaps(const Call& c, const double* select) : bank(c.bank)
+    {
+#pragma GCC unroll 4
+        for (int v = 0; v < 4; ++v) {
+            const __m256i low = _mm256_slli_epi64(avx2RowIndices(select + 4 * v), 1);
+            const __m256i high = _mm256_add_epi64(low, _mm256_set1_epi64x(1));
+            pairs[v] = _mm256_or_si256(low, _mm256_slli_epi64(high, 32));
+        }
+    }
+    AVX2_INLINE __m256d column(Index tap) const
+    {
+        if (fourRows)
+            return _mm256_loadu_pd(bank + tap);
+        return _mm256_maskload_pd(bank + tap, _mm256_set_epi64x(0, -1, -1, -1));
+    }
+    AVX2_INLINE __m256d lane(__m256d column, int v) const
+    {
+        return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(column), pairs[v]));
+    }
+};
+
 // *p0 .. *p3 in lanes 0 .. 3.
-__attribute__((target("avx2"), always_inline)) inline __m256d lanesOf(const double* p0,
-                                                                     const double* p1,
-                                                                     const double* p2,
-                                                                     const double* p3)
+AVX2_INLINE __m256d lanesOf(const double* p0, const double* p1, const double* p2,
+                            const double* p3)
 {
     const __m128d low = _mm_loadh_pd(_mm_load_sd(p0), p1);
     const __m128d high = _mm_loadh_pd(_mm_load_sd(p2), p3);
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1);
 }
 
-// The same for the sixteen outputs, four at a time.
-__attribute__((target("avx2"))) bool avx2RowStarts(const Call& c, Index i,
-                                                   const double** starts)
-{
-    const __m256d one = _mm256_set1_pd(1.0);
-    const __m256d rows = _mm256_set1_pd(c.rows);
-    __m256d named = _mm256_cmp_pd(one, one, _CMP_EQ_OQ);
-    for (int v = 0; v < avx2BlockSize / 4; ++v) {
-        const __m256d select = _mm256_loadu_pd(c.select + i + 4 * v);
-        named = _mm256_and_pd(named, _mm256_and_pd(_mm256_cmp_pd(select, one, _CMP_GE_OQ),
-                                                   _mm256_cmp_pd(select, rows, _CMP_LE_OQ)));
+// Any rows: each lane's tap loaded from its own row (gathering them costs
+// more than building the vector from two-lane halves).  The rows' addresses
+// are formed in vector registers and stored, since reading parts of a
+// stored vector of offsets back one by one stalls the loads.
+struct EachRowTaps {
+    const double* rows[avx2BlockSize];
+    AVX2_INLINE explicit EachRowTaps(const Call& c, const double* select)
+    {
+        const __m256i bank = _mm256_set1_epi64x(bankAddress(c));
+#pragma GCC unroll 4
+        for (int v = 0; v < 4; ++v) {
+            const __m256i bytes = _mm256_slli_epi64(avx2RowIndices(select + 4 * v), 3);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows + 4 * v),
+                                _mm256_add_epi64(bank, bytes));
+        }
     }
-    if (_mm256_movemask_pd(named) != 0xF)
+    AVX2_INLINE Index column(Index tap) const { return tap; }
+    AVX2_INLINE __m256d lane(Index tap, int v) const
+    {
+        return lanesOf(rows[4 * v] + tap, rows[4 * v + 1] + tap, rows[4 * v + 2] + tap,
+                       rows[4 * v + 3] + tap);
+    }
+};
+
+// The sixteen selectors from `select`, four to a vector.
+struct Selectors16 {
+    __m256d v[4];
+};
+
+AVX2_INLINE Selectors16 selectors16(const double* select)
+{
+    return {{_mm256_loadu_pd(select), _mm256_loadu_pd(select + 4), _mm256_loadu_pd(select + 8),
+             _mm256_loadu_pd(select + 12)}};
+}
+
+// Bit 4v + l set where lane l of vector v satisfies `cmp` against value.
+template <int cmp>
+AVX2_INLINE int laneMask(const Selectors16& s, __m256d value)
+{
+    return _mm256_movemask_pd(_mm256_cmp_pd(s.v[0], value, cmp)) |
+           _mm256_movemask_pd(_mm256_cmp_pd(s.v[1], value, cmp)) << 4 |
+           _mm256_movemask_pd(_mm256_cmp_pd(s.v[2], value, cmp)) << 8 |
+           _mm256_movemask_pd(_mm256_cmp_pd(s.v[3], value, cmp)) << 12;
+}
+
+constexpr int allSixteen = 0xFFFF;
+
+// All sixteen name a row: select >= 1 and select <= A, so NaN names none.
+AVX2_INLINE bool allNameRows(const Call& c, const Selectors16& s)
+{
+    return (laneMask<_CMP_GE_OQ>(s, _mm256_set1_pd(1.0)) &
+            laneMask<_CMP_LE_OQ>(s, _mm256_set1_pd(c.rows))) == allSixteen;
+}
+
+// The blocks of the avx2Loads path: sixteen outputs, all on one row or each
+// lane's tap loaded from its own row.
+__attribute__((target("avx2"))) bool avx2LoadsBlock(const Call& c, Index i)
+{
+    const double* const select = c.select + i;
+    const Selectors16 s = selectors16(select);
+    // Checked first, so that no selector outside [1, A] is ever converted.
+    if (!allNameRows(c, s))
         return false;
-    const __m256i bank = _mm256_set1_epi64x(bankAddress(c));
-    for (int v = 0; v < avx2BlockSize / 4; ++v) {
-        const __m256d select = _mm256_loadu_pd(c.select + i + 4 * v);
-        const __m128i offsets = _mm256_cvttpd_epi32(_mm256_sub_pd(select, one));
-        const __m256i bytes = _mm256_slli_epi64(_mm256_cvtepi32_epi64(offsets), 3);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(starts + 4 * v),
-                            _mm256_add_epi64(bank, bytes));
+    if (laneMask<_CMP_EQ_OQ>(s, _mm256_broadcast_sd(select)) == allSixteen)
+        avx2Outputs<4>(c, i, OneRowTaps{c.bank + rowOffset(select[0], c.rows)});
+    else
+        avx2Outputs<4>(c, i, EachRowTaps(c, select));
+    return true;
+}
+
+// The avx2 path's body, outputs i .. end-1, advancing i past each block
+// done; false, with i at the failing block, on a bad selector.  A block of
+// sixteen whose selectors all hold one value starts a run, which goes on
+// for as many further blocks of sixteen as hold that value too, and is
+// summed thirty-two outputs at a time (eight vectors keep both adders busy;
+// fewer wait on each vector's additions) with one test per block and no
+// call.  A block whose selectors hold two values, the first's and the
+// last's (where one run meets the next), broadcasts both rows' taps; any
+// other block picks each lane's tap from Bank's column when A is 2, 3 or
+// 4, and loads it from its own row otherwise.
+__attribute__((target("avx2"))) bool avx2Body(const Call& c, Index& i, Index end)
+{
+    for (; i + avx2BlockSize <= end;) {
+        const double* const select = c.select + i;
+        const Selectors16 s = selectors16(select);
+        if (!allNameRows(c, s))
+            return false;
+        const __m256d first = _mm256_broadcast_sd(select);
+        const int sameAsFirst = laneMask<_CMP_EQ_OQ>(s, first);
+        if (sameAsFirst == allSixteen) {
+            Index runEnd = i + avx2BlockSize;
+            while (runEnd + avx2BlockSize <= end &&
+                   laneMask<_CMP_EQ_OQ>(selectors16(c.select + runEnd), first) == allSixteen)
+                runEnd += avx2BlockSize;
+            const OneRowTaps taps{c.bank + rowOffset(select[0], c.rows)};
+            for (; i + 2 * avx2BlockSize <= runEnd; i += 2 * avx2BlockSize)
+                avx2Outputs<8>(c, i, taps);
+            if (i < runEnd) {
+                avx2Outputs<4>(c, i, taps);
+                i += avx2BlockSize;
+            }
+            continue;
+        }
+        const __m256d last = _mm256_broadcast_sd(select + avx2BlockSize - 1);
+        if ((sameAsFirst | laneMask<_CMP_EQ_OQ>(s, last)) == allSixteen) {
+            TwoRowTaps taps{c.bank + rowOffset(select[0], c.rows),
+                            c.bank + rowOffset(select[avx2BlockSize - 1], c.rows),
+                            {}};
+#pragma GCC unroll 4
+            for (int v = 0; v < 4; ++v)
+                taps.takesSecond[v] = _mm256_cmp_pd(s.v[v], last, _CMP_EQ_OQ);
+            avx2Outputs<4>(c, i, taps);
+        } else if (c.rows == 2) {
+            avx2Outputs<4>(c, i, TwoRowBankTaps(c, select));
+        } else if (c.rows == 3) {
+            avx2Outputs<4>(c, i, FourRowBankTaps<false>(c, select));
+        } else if (c.rows == 4) {
+            avx2Outputs<4>(c, i, FourRowBankTaps<true>(c, select));
+        } else {
+            avx2Outputs<4>(c, i, EachRowTaps(c, select));
+        }
+        i += avx2BlockSize;
     }
     return true;
 }
 
-__attribute__((target("avx2"))) bool avx2Block(const Call& c, Index i)
-{
-    const double* const x = window(c, i);
-    double* const out = c.out + i;
-    __m256d s0 = _mm256_loadu_pd(out), s1 = _mm256_loadu_pd(out + 4);
-    __m256d s2 = _mm256_loadu_pd(out + 8), s3 = _mm256_loadu_pd(out + 12);
-    Index tap = lastTapOffset(c);
-    if (avx2SameSelector(c.select + i) && namesRow(c.select[i], c.rows)) {
-        const double* const row = c.bank + rowOffset(c.select[i], c.rows);
-        for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
-            const __m256d b = _mm256_broadcast_sd(row + tap);
-            s0 = _mm256_add_pd(s0, _mm256_mul_pd(_mm256_loadu_pd(x + m), b));
-            s1 = _mm256_add_pd(s1, _mm256_mul_pd(_mm256_loadu_pd(x + m + 4), b));
-            s2 = _mm256_add_pd(s2, _mm256_mul_pd(_mm256_loadu_pd(x + m + 8), b));
-            s3 = _mm256_add_pd(s3, _mm256_mul_pd(_mm256_loadu_pd(x + m + 12), b));
-        }
-    } else {
-        // Gathering each lane's tap costs more than building the vector
-        // from two-lane halves.
-        const double* r[avx2BlockSize];
-        if (!avx2RowStarts(c, i, r))
-            return false;
-        for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
-            const __m256d b0 = lanesOf(r[0] + tap, r[1] + tap, r[2] + tap, r[3] + tap);
-            const __m256d b1 = lanesOf(r[4] + tap, r[5] + tap, r[6] + tap, r[7] + tap);
-            const __m256d b2 = lanesOf(r[8] + tap, r[9] + tap, r[10] + tap, r[11] + tap);
-            const __m256d b3 = lanesOf(r[12] + tap, r[13] + tap, r[14] + tap, r[15] + tap);
-            s0 = _mm256_add_pd(s0, _mm256_mul_pd(_mm256_loadu_pd(x + m), b0));
-            s1 = _mm256_add_pd(s1, _mm256_mul_pd(_mm256_loadu_pd(x + m + 4), b1));
-            s2 = _mm256_add_pd(s2, _mm256_mul_pd(_mm256_loadu_pd(x + m + 8), b2));
-            s3 = _mm256_add_pd(s3, _mm256_mul_pd(_mm256_loadu_pd(x + m + 12), b3));
-        }
-    }
-    _mm256_storeu_pd(out, s0);
-    _mm256_storeu_pd(out + 4, s1);
-    _mm256_storeu_pd(out + 8, s2);
-    _mm256_storeu_pd(out + 12, s3);
-    return true;
-}
+#undef AVX2_INLINE
 
 using Block = bool (*)(const Call&, Index);
 
@@ -337,20 +507,39 @@ bool accumulateBlocks(const Call& c, Index& i, Index end, Block block, Index siz
     return true;
 }
 
-// The three stretches in order, the body in blocks of the given kind and
-// then of four, the rest one output at a time.
-VfirStatus accumulate(const Call& c, Block block, Index size)
+// How a path runs the body: as accumulateBlocks does, from i to end.
+using Body = bool (*)(const Call&, Index& i, Index end);
+
+template <Block block, int size>
+bool blocksOf(const Call& c, Index& i, Index end)
+{
+    return accumulateBlocks(c, i, end, block, size);
+}
+
+// The outputs with all K terms: bodyBegin .. bodyEnd-1.
+struct BodyRange {
+    Index begin, end;
+};
+
+BodyRange bodyRange(Index n, std::int32_t taps, Index shift)
+{
+    const Index begin = clampToRange(Index{taps} - 1 - shift, 0, n);
+    return {begin, clampToRange(n - shift, begin, n)};
+}
+
+// The three stretches in order, the body as the path runs it and then in
+// blocks of four, the rest one output at a time.
+VfirStatus accumulate(const Call& c, Body body)
 {
     if (c.n <= 0 || c.taps <= 0)
         return VfirStatus::complete;
-    const Index bodyBegin = clampToRange(Index{c.taps} - 1 - c.shift, 0, c.n);
-    const Index bodyEnd = clampToRange(c.n - c.shift, bodyBegin, c.n);
+    const BodyRange b = bodyRange(c.n, c.taps, c.shift);
 
-    if (!accumulateEach(c, 0, bodyBegin))
+    if (!accumulateEach(c, 0, b.begin))
         return VfirStatus::selectorOutOfRange;
-    Index i = bodyBegin;
-    const bool blocksDone = accumulateBlocks(c, i, bodyEnd, block, size) &&
-                            accumulateBlocks(c, i, bodyEnd, registersBlock, registersBlockSize);
+    Index i = b.begin;
+    const bool blocksDone = body(c, i, b.end) &&
+                            accumulateBlocks(c, i, b.end, registersBlock, registersBlockSize);
     // After a bad selector i is the start of the block that found it, and
     // one output at a time from there stops right before that selector.
     const bool restDone = accumulateEach(c, i, c.n);
@@ -376,8 +565,19 @@ bool overlap(ByteRange a, ByteRange b)
     return a.begin < a.end && b.begin < b.end && a.begin < b.end && b.begin < a.end;
 }
 
-VfirPath widestVectorPath()
+// Asking the processor whether it has AVX2 costs two cpuid instructions,
+// which a hypervisor may trap: about 0.9 us each on the machine measured
+// (bench/RESULTS.md), as much as several thousand terms.  Below this many
+// body terms the call runs the SSE2 path without asking; from it on, the
+// AVX2 path where there is one.
+constexpr Index avx2MinimumTerms = Index{1} << 15;
+
+// The widest vector path worth asking for, for a call whose body has the
+// given number of outputs with all K terms.
+VfirPath widestVectorPath(Index bodyOutputs, std::int32_t taps)
 {
+    if (bodyOutputs * taps < avx2MinimumTerms)
+        return VfirPath::sse2;
     return platform::cpuHasAvx2() ? VfirPath::avx2 : VfirPath::sse2;
 }
 
@@ -392,7 +592,7 @@ VfirPath vfirPathFor(const double* Out, std::int32_t N, const double* Signal, co
                      std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift)
 {
     if (N <= 0 || K <= 0)
-        return widestVectorPath();  // nothing is read or written
+        return VfirPath::sse2;  // nothing is read or written
     // Output i has terms when 0 <= i+S and i+S-K+1 <= N-1; those outputs are
     // the part of Out and Select the call touches, and their terms read
     // Signal from max(0, S-K+1) to min(N-1, N-1+S).
@@ -402,12 +602,15 @@ VfirPath vfirPathFor(const double* Out, std::int32_t N, const double* Signal, co
     const Index firstIn = clampToRange(s - K + 1, 0, N);
     const Index lastIn = clampToRange(Index{N} - 1 + s, -1, Index{N} - 1);
     if (firstOut > lastOut)
-        return widestVectorPath();  // no output has a term
+        return VfirPath::sse2;  // no output has a term
     const ByteRange out = elements(Out, firstOut, lastOut);
     const bool shared = overlap(out, elements(Signal, firstIn, lastIn)) ||
                         overlap(out, elements(Bank, 0, Index{A} * K - 1)) ||
                         overlap(out, elements(Select, firstOut, lastOut));
-    return shared ? VfirPath::plain : widestVectorPath();
+    if (shared)
+        return VfirPath::plain;
+    const BodyRange body = bodyRange(N, K, Shift);
+    return widestVectorPath(body.end - body.begin, K);
 }
 
 VfirStatus vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N, const double* Signal,
@@ -417,11 +620,13 @@ VfirStatus vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N, cons
     const Call c{Out, N, Signal, Bank, A, K, Select, Shift};
     switch (path) {
     case VfirPath::registers:
-        return accumulate(c, registersBlock, registersBlockSize);
+        return accumulate(c, blocksOf<registersBlock, registersBlockSize>);
     case VfirPath::sse2:
-        return accumulate(c, sse2Block, sse2BlockSize);
+        return accumulate(c, blocksOf<sse2Block, sse2BlockSize>);
+    case VfirPath::avx2Loads:
+        return accumulate(c, blocksOf<avx2LoadsBlock, avx2BlockSize>);
     case VfirPath::avx2:
-        return accumulate(c, avx2Block, avx2BlockSize);
+        return accumulate(c, avx2Body);
     case VfirPath::plain:
         break;
     }
