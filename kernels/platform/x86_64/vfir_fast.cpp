@@ -279,11 +279,13 @@ struct OneRowTaps {
     AVX2_INLINE __m256d lane(__m256d column, int) const { return column; }
 };
 
-// Two rows, first and second: a lane whose mask is set takes the second.
+// Two rows, first and second, for V vectors: a lane whose mask is set
+// takes the second.
+template <int V>
 struct TwoRowTaps {
     const double* first;
     const double* second;
-    __m256d takesSecond[4];
+    __m256d takesSecond[V];
     struct Column {
         __m256d first, second;
     };
@@ -294,6 +296,30 @@ struct TwoRowTaps {
     AVX2_INLINE __m256d lane(Column column, int v) const
     {
         return _mm256_blendv_pd(column.first, column.second, takesSecond[v]);
+    }
+};
+
+// Two rows split at vector q: the vectors before it on the first row, those
+// after it on the second, and only vector q blending the two.
+template <int q>
+struct SplitRowTaps {
+    const double* first;
+    const double* second;
+    __m256d takesSecond;  // vector q's mask
+    struct Column {
+        __m256d first, second;
+    };
+    AVX2_INLINE Column column(Index tap) const
+    {
+        return {_mm256_broadcast_sd(first + tap), _mm256_broadcast_sd(second + tap)};
+    }
+    AVX2_INLINE __m256d lane(Column column, int v) const
+    {
+        if (v < q)
+            return column.first;
+        if (v > q)
+            return column.second;
+        return _mm256_blendv_pd(column.first, column.second, takesSecond);
     }
 };
 
@@ -367,17 +393,19 @@ AVX2_INLINE __m256d lanesOf(const double* p0, const double* p1, const double* p2
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1);
 }
 
-// Any rows: each lane's tap loaded from its own row (gathering them costs
-// more than building the vector from two-lane halves).  The rows' addresses
-// are formed in vector registers and stored, since reading parts of a
-// stored vector of offsets back one by one stalls the loads.
+// Any rows, for V vectors: each lane's tap loaded from its own row
+// (gathering them costs more than building the vector from two-lane
+// halves).  The rows' addresses are formed in vector registers and stored,
+// since reading parts of a stored vector of offsets back one by one stalls
+// the loads.
+template <int V>
 struct EachRowTaps {
-    const double* rows[avx2BlockSize];
+    const double* rows[4 * V];
     AVX2_INLINE explicit EachRowTaps(const Call& c, const double* select)
     {
         const __m256i bank = _mm256_set1_epi64x(bankAddress(c));
 #pragma GCC unroll 4
-        for (int v = 0; v < 4; ++v) {
+        for (int v = 0; v < V; ++v) {
             const __m256i bytes = _mm256_slli_epi64(avx2RowIndices(select + 4 * v), 3);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows + 4 * v),
                                 _mm256_add_epi64(bank, bytes));
@@ -421,6 +449,22 @@ AVX2_INLINE bool allNameRows(const Call& c, const Selectors16& s)
             laneMask<_CMP_LE_OQ>(s, _mm256_set1_pd(c.rows))) == allSixteen;
 }
 
+// Sixteen outputs from i, each lane's tap loaded from its own row, in two
+// halves of eight: the addresses of eight rows stay in registers, those of
+// sixteen do not, and reloading them costs more than the halves' shorter
+// chains of additions.
+__attribute__((target("avx2"), noinline)) void avx2EachRow(const Call& c, Index i)
+{
+    avx2Outputs<2>(c, i, EachRowTaps<2>(c, c.select + i));
+    avx2Outputs<2>(c, i + 8, EachRowTaps<2>(c, c.select + i + 8));
+}
+
+// The previous arrangement, all sixteen addresses at once.
+__attribute__((target("avx2"), noinline)) void avx2EachRowOf16(const Call& c, Index i)
+{
+    avx2Outputs<4>(c, i, EachRowTaps<4>(c, c.select + i));
+}
+
 // The blocks of the avx2Loads path: sixteen outputs, all on one row or each
 // lane's tap loaded from its own row.
 __attribute__((target("avx2"))) bool avx2LoadsBlock(const Call& c, Index i)
@@ -433,61 +477,113 @@ __attribute__((target("avx2"))) bool avx2LoadsBlock(const Call& c, Index i)
     if (laneMask<_CMP_EQ_OQ>(s, _mm256_broadcast_sd(select)) == allSixteen)
         avx2Outputs<4>(c, i, OneRowTaps{c.bank + rowOffset(select[0], c.rows)});
     else
-        avx2Outputs<4>(c, i, EachRowTaps(c, select));
+        avx2EachRowOf16(c, i);
     return true;
 }
 
+// Outputs from i on the rows of first and last, the selectors' values: a
+// lane takes last's row where its selector equals last.
+template <int V>
+AVX2_INLINE void avx2TwoRows(const Call& c, Index i, const Selectors16* s, __m256d last)
+{
+    const double* const select = c.select + i;
+    TwoRowTaps<V> taps{c.bank + rowOffset(select[0], c.rows),
+                       c.bank + rowOffset(select[4 * V - 1], c.rows),
+                       {}};
+#pragma GCC unroll 8
+    for (int v = 0; v < V; ++v)
+        taps.takesSecond[v] = _mm256_cmp_pd(s[v / 4].v[v % 4], last, _CMP_EQ_OQ);
+    avx2Outputs<V>(c, i, taps);
+}
+
+// Thirty-two outputs from i whose first `firstCount` (1 .. 31) selectors
+// equal first and the others last: eight vectors, only the one that holds
+// the change blending the two rows' taps.
+template <int q>
+AVX2_INLINE void avx2SplitAt(const Call& c, Index i, const Selectors16* s, __m256d last)
+{
+    const double* const select = c.select + i;
+    const SplitRowTaps<q> taps{c.bank + rowOffset(select[0], c.rows),
+                               c.bank + rowOffset(select[31], c.rows),
+                               _mm256_cmp_pd(s[q / 4].v[q % 4], last, _CMP_EQ_OQ)};
+    avx2Outputs<8>(c, i, taps);
+}
+
+__attribute__((target("avx2"))) void avx2Split(const Call& c, Index i, const Selectors16* s,
+                                               __m256d last, int firstCount)
+{
+    switch (firstCount / 4) {
+    case 0: return avx2SplitAt<0>(c, i, s, last);
+    case 1: return avx2SplitAt<1>(c, i, s, last);
+    case 2: return avx2SplitAt<2>(c, i, s, last);
+    case 3: return avx2SplitAt<3>(c, i, s, last);
+    case 4: return avx2SplitAt<4>(c, i, s, last);
+    case 5: return avx2SplitAt<5>(c, i, s, last);
+    case 6: return avx2SplitAt<6>(c, i, s, last);
+    default: return avx2SplitAt<7>(c, i, s, last);
+    }
+}
+
 // The avx2 path's body, outputs i .. end-1, advancing i past each block
-// done; false, with i at the failing block, on a bad selector.  A block of
-// sixteen whose selectors all hold one value starts a run, which goes on
-// for as many further blocks of sixteen as hold that value too, and is
-// summed thirty-two outputs at a time (eight vectors keep both adders busy;
-// fewer wait on each vector's additions) with one test per block and no
-// call.  A block whose selectors hold two values, the first's and the
-// last's (where one run meets the next), broadcasts both rows' taps; any
-// other block picks each lane's tap from Bank's column when A is 2, 3 or
-// 4, and loads it from its own row otherwise.
+// done; false, with i at the failing block, on a bad selector.
+//
+// Thirty-two outputs whose selectors hold at most two values, the first's
+// and the last's (one row, or where one run on a row meets the next), run
+// in eight vectors, which keep both adders busy (fewer wait on each
+// vector's additions), reading one or both rows' taps by broadcast.  Any
+// other sixteen outputs run in four vectors: on one or two rows likewise;
+// with A from 2 to 4 picking each lane's tap from Bank's column by a
+// permute; else loading each lane's tap from its own row.
 __attribute__((target("avx2"))) bool avx2Body(const Call& c, Index& i, Index end)
 {
-    for (; i + avx2BlockSize <= end;) {
+    while (i + avx2BlockSize <= end) {
         const double* const select = c.select + i;
-        const Selectors16 s = selectors16(select);
-        if (!allNameRows(c, s))
+        Selectors16 s[2];
+        s[0] = selectors16(select);
+        if (!allNameRows(c, s[0]))
             return false;
         const __m256d first = _mm256_broadcast_sd(select);
-        const int sameAsFirst = laneMask<_CMP_EQ_OQ>(s, first);
-        if (sameAsFirst == allSixteen) {
-            Index runEnd = i + avx2BlockSize;
-            while (runEnd + avx2BlockSize <= end &&
-                   laneMask<_CMP_EQ_OQ>(selectors16(c.select + runEnd), first) == allSixteen)
-                runEnd += avx2BlockSize;
-            const OneRowTaps taps{c.bank + rowOffset(select[0], c.rows)};
-            for (; i + 2 * avx2BlockSize <= runEnd; i += 2 * avx2BlockSize)
-                avx2Outputs<8>(c, i, taps);
-            if (i < runEnd) {
-                avx2Outputs<4>(c, i, taps);
-                i += avx2BlockSize;
-            }
-            continue;
-        }
         const __m256d last = _mm256_broadcast_sd(select + avx2BlockSize - 1);
-        if ((sameAsFirst | laneMask<_CMP_EQ_OQ>(s, last)) == allSixteen) {
-            TwoRowTaps taps{c.bank + rowOffset(select[0], c.rows),
-                            c.bank + rowOffset(select[avx2BlockSize - 1], c.rows),
-                            {}};
-#pragma GCC unroll 4
-            for (int v = 0; v < 4; ++v)
-                taps.takesSecond[v] = _mm256_cmp_pd(s.v[v], last, _CMP_EQ_OQ);
-            avx2Outputs<4>(c, i, taps);
-        } else if (c.rows == 2) {
-            avx2Outputs<4>(c, i, TwoRowBankTaps(c, select));
-        } else if (c.rows == 3) {
-            avx2Outputs<4>(c, i, FourRowBankTaps<false>(c, select));
-        } else if (c.rows == 4) {
-            avx2Outputs<4>(c, i, FourRowBankTaps<true>(c, select));
-        } else {
-            avx2Outputs<4>(c, i, EachRowTaps(c, select));
+        const int sameAsFirst = laneMask<_CMP_EQ_OQ>(s[0], first);
+        const bool twoValues = (sameAsFirst | laneMask<_CMP_EQ_OQ>(s[0], last)) == allSixteen;
+        // Thirty-two on two rows or one start with sixteen on two or one.
+        if (twoValues && i + 2 * avx2BlockSize <= end) {
+            s[1] = selectors16(select + avx2BlockSize);
+            const int nextSameAsFirst = laneMask<_CMP_EQ_OQ>(s[1], first);
+            if ((sameAsFirst & nextSameAsFirst) == allSixteen) {
+                avx2Outputs<8>(c, i, OneRowTaps{c.bank + rowOffset(select[0], c.rows)});
+                i += 2 * avx2BlockSize;
+                continue;
+            }
+            // The selectors of the second sixteen equal the first, which
+            // names a row, or the last, whose row is checked here.
+            const __m256d lastOf32 = _mm256_broadcast_sd(select + 2 * avx2BlockSize - 1);
+            const unsigned firsts = unsigned(sameAsFirst) | unsigned(nextSameAsFirst) << 16;
+            const unsigned lasts = unsigned(laneMask<_CMP_EQ_OQ>(s[0], lastOf32)) |
+                                   unsigned(laneMask<_CMP_EQ_OQ>(s[1], lastOf32)) << 16;
+            if ((firsts | lasts) == 0xFFFFFFFFu &&
+                namesRow(select[2 * avx2BlockSize - 1], c.rows)) {
+                // One run meeting the next: the firsts, then the lasts.
+                if ((firsts & (firsts + 1)) == 0)
+                    avx2Split(c, i, s, lastOf32, __builtin_popcount(firsts));
+                else
+                    avx2TwoRows<8>(c, i, s, lastOf32);
+                i += 2 * avx2BlockSize;
+                continue;
+            }
         }
+        if (sameAsFirst == allSixteen)
+            avx2Outputs<4>(c, i, OneRowTaps{c.bank + rowOffset(select[0], c.rows)});
+        else if (twoValues)
+            avx2TwoRows<4>(c, i, s, last);
+        else if (c.rows == 2)
+            avx2Outputs<4>(c, i, TwoRowBankTaps(c, select));
+        else if (c.rows == 3)
+            avx2Outputs<4>(c, i, FourRowBankTaps<false>(c, select));
+        else if (c.rows == 4)
+            avx2Outputs<4>(c, i, FourRowBankTaps<true>(c, select));
+        else
+            avx2EachRow(c, i);
         i += avx2BlockSize;
     }
     return true;
