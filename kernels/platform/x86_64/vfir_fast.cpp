@@ -337,13 +337,14 @@ AVX2_INLINE __m256i avx2RowIndices(const double* select)
 // Two rows: column k of Bank, its taps k of both rows, is two contiguous
 // doubles, broadcast to both halves of the vector; an in-lane permute then
 // picks each lane's row (bit 1 of each 64-bit control element).
+template <int V>
 struct TwoRowBankTaps {
     const double* bank;
-    __m256i control[4];
+    __m256i control[V];
     AVX2_INLINE explicit TwoRowBankTaps(const Call& c, const double* select) : bank(c.bank)
     {
-#pragma GCC unroll 4
-        for (int v = 0; v < 4; ++v)
+#pragma GCC unroll 8
+        for (int v = 0; v < V; ++v)
             control[v] = _mm256_slli_epi64(avx2RowIndices(select + 4 * v), 1);
     }
     AVX2_INLINE __m256d column(Index tap) const
@@ -359,14 +360,14 @@ struct TwoRowBankTaps {
 // Three or four rows: column k of Bank fits one vector, and one permute of
 // 32-bit elements (each lane's pair 2r, 2r+1) picks each lane's row.  With
 // three rows the fourth element is masked off: the last column ends Bank.
-template <bool fourRows>
+template <bool fourRows, int V>
 struct FourRowBankTaps {
     const double* bank;
-    __m256i pairs[4];
+    __m256i pairs[V];
     AVX2_INLINE explicit FourRowBankTaps(const Call& c, const double* select) : bank(c.bank)
     {
-#pragma GCC unroll 4
-        for (int v = 0; v < 4; ++v) {
+#pragma GCC unroll 8
+        for (int v = 0; v < V; ++v) {
             const __m256i low = _mm256_slli_epi64(avx2RowIndices(select + 4 * v), 1);
             const __m256i high = _mm256_add_epi64(low, _mm256_set1_epi64x(1));
             pairs[v] = _mm256_or_si256(low, _mm256_slli_epi64(high, 32));
@@ -496,6 +497,20 @@ AVX2_INLINE void avx2TwoRows(const Call& c, Index i, const Selectors16* s, __m25
     avx2Outputs<V>(c, i, taps);
 }
 
+// V vectors of outputs from i, A from 2 to 4, each lane's tap picked from
+// Bank's column.
+template <int V>
+AVX2_INLINE void avx2FromColumns(const Call& c, Index i)
+{
+    const double* const select = c.select + i;
+    if (c.rows == 2)
+        avx2Outputs<V>(c, i, TwoRowBankTaps<V>(c, select));
+    else if (c.rows == 3)
+        avx2Outputs<V>(c, i, FourRowBankTaps<false, V>(c, select));
+    else
+        avx2Outputs<V>(c, i, FourRowBankTaps<true, V>(c, select));
+}
+
 // Thirty-two outputs from i whose first `firstCount` (1 .. 31) selectors
 // equal first and the others last: eight vectors, only the one that holds
 // the change blending the two rows' taps.
@@ -530,10 +545,10 @@ __attribute__((target("avx2"))) void avx2Split(const Call& c, Index i, const Sel
 // Thirty-two outputs whose selectors hold at most two values, the first's
 // and the last's (one row, or where one run on a row meets the next), run
 // in eight vectors, which keep both adders busy (fewer wait on each
-// vector's additions), reading one or both rows' taps by broadcast.  Any
-// other sixteen outputs run in four vectors: on one or two rows likewise;
-// with A from 2 to 4 picking each lane's tap from Bank's column by a
-// permute; else loading each lane's tap from its own row.
+// vector's additions), reading one or both rows' taps by broadcast.  Other
+// outputs go sixteen at a time: on one or two rows likewise; with A from 2
+// to 4, thirty-two at a time where they can, each lane's tap picked from
+// Bank's column by a permute; else each lane's tap loaded from its own row.
 __attribute__((target("avx2"))) bool avx2Body(const Call& c, Index& i, Index end)
 {
     while (i + avx2BlockSize <= end) {
@@ -572,18 +587,19 @@ __attribute__((target("avx2"))) bool avx2Body(const Call& c, Index& i, Index end
                 continue;
             }
         }
-        if (sameAsFirst == allSixteen)
+        if (sameAsFirst == allSixteen) {
             avx2Outputs<4>(c, i, OneRowTaps{c.bank + rowOffset(select[0], c.rows)});
-        else if (twoValues)
+        } else if (twoValues) {
             avx2TwoRows<4>(c, i, s, last);
-        else if (c.rows == 2)
-            avx2Outputs<4>(c, i, TwoRowBankTaps(c, select));
-        else if (c.rows == 3)
-            avx2Outputs<4>(c, i, FourRowBankTaps<false>(c, select));
-        else if (c.rows == 4)
-            avx2Outputs<4>(c, i, FourRowBankTaps<true>(c, select));
-        else
+        } else if (c.rows < 2 || c.rows > 4) {
             avx2EachRow(c, i);
+        } else if (i + 2 * avx2BlockSize <= end &&
+                   allNameRows(c, selectors16(select + avx2BlockSize))) {
+            avx2FromColumns<8>(c, i);
+            i += avx2BlockSize;
+        } else {
+            avx2FromColumns<4>(c, i);
+        }
         i += avx2BlockSize;
     }
     return true;
