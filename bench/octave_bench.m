@@ -1,8 +1,15 @@
-% Host-level comparison in Octave, N = 2^20: k__rsum against the built-in
-% ways of forming running sums, and k__vfir against filtering the signal
-% with every row of the bank and picking each output by its selector.
+% Host-level comparison in Octave: what one call costs against a plug-in
+% that does nothing (k__empty, built by bench/run.sh), and at N = 2^20
+% k__rsum against the built-in ways of forming running sums, and k__vfir
+% against filtering the signal with every row of the bank and picking each
+% output by its selector.
 %
-%   octave-cli --path dist/octave bench/octave_bench.m
+%   octave-cli --path dist/octave --path build/bench/octave bench/octave_bench.m
+%
+% Per call: rounds of a few hundred calls of each plug-in in turn, the
+% plug-ins interleaved round by round, each plug-in's median round; the
+% empty plug-in gets the same arguments as the plug-in it stands beside, so
+% that the ratio is what our gateway and kernel add to the host's own cost.
 %
 % Each time is the fastest of several runs (tic/toc).  "Extra memory" is
 % the bytes of the N-element arrays a way creates during the call, its
@@ -52,6 +59,40 @@ function t = time_vfir(x, bank, sel, shift, runs)
   end
 end
 
+% Seconds per call over M calls, Out reused (it owns its storage; k__vfir
+% keeps adding into it, which changes no cost).
+function t = calls_vfir(m, out, x, bank, sel, shift)
+  tic;
+  for c = 1:m
+    k__vfir(out, x, bank, sel, shift);
+  end
+  t = toc / m;
+end
+
+function t = calls_empty_vfir(m, out, x, bank, sel, shift)
+  tic;
+  for c = 1:m
+    k__empty(out, x, bank, sel, shift);
+  end
+  t = toc / m;
+end
+
+function t = calls_rsum(m, out, x, w, ahead)
+  tic;
+  for c = 1:m
+    k__rsum(out, x, w, ahead, 1);
+  end
+  t = toc / m;
+end
+
+function t = calls_empty_rsum(m, out, x, w, ahead)
+  tic;
+  for c = 1:m
+    k__empty(out, x, w, ahead, 1);
+  end
+  t = toc / m;
+end
+
 function y = cumsum_difference(x, w)
   c = cumsum(x);
   y = c - [zeros(w, 1); c(1:end - w)];
@@ -84,6 +125,37 @@ vec = 8 * n;  % bytes of one N-element double vector
 rand('state', 1);
 randn('state', 1);
 
+% ------------------------------------------------------------ per call
+% k__vfir with K = 3, A = 2, random selectors, Shift 1; k__rsum with
+% Width 3, Ahead 1.
+sizes = [1, 8, 64, 1024];
+rounds = 31;
+per_round = 300;
+printf('Cost of one call (median of %d interleaved rounds of %d calls each)\n', rounds, ...
+       per_round);
+printf('  k__vfir: K = 3, A = 2, random selectors; k__rsum: Width 3, Ahead 1\n');
+printf('  %6s %12s %12s %7s %12s %12s %7s\n', 'N', 'empty us', 'k__vfir us', 'ratio', ...
+       'empty us', 'k__rsum us', 'ratio');
+for n_call = sizes
+  vx = randn(1, n_call);
+  vout = zeros(1, n_call);
+  vbank = randn(2, 3);
+  vsel = randi(2, 1, n_call);
+  rx = randn(n_call, 1);
+  rout = zeros(n_call, 1);
+  t = zeros(rounds, 4);
+  for r = 1:rounds
+    t(r, 1) = calls_empty_vfir(per_round, vout, vx, vbank, vsel, 1);
+    t(r, 2) = calls_vfir(per_round, vout, vx, vbank, vsel, 1);
+    t(r, 3) = calls_empty_rsum(per_round, rout, rx, 3, 1);
+    t(r, 4) = calls_rsum(per_round, rout, rx, 3, 1);
+  end
+  m = median(t) * 1e6;
+  printf('  %6d %12.3f %12.3f %7.2f %12.3f %12.3f %7.2f\n', n_call, m(1), m(2), m(2) / m(1), ...
+         m(3), m(4), m(4) / m(3));
+end
+printf('  targets at N = 8 and 64: k__vfir / empty at most 1.25, k__rsum / empty at most 1.15\n\n');
+
 % ------------------------------------------------------------ k__rsum
 w = 100;
 x = randn(n, 1);
@@ -113,29 +185,30 @@ printf('  movsum: its result only; its m-code creates further temporaries of its
 printf('  fastest peer / k__rsum: %.2f (target at least 1.5)\n\n', best / ours);
 
 % ------------------------------------------------------------ k__vfir
-a = 8;
 k = 32;
 x = randn(1, n);
-bank = randn(a, k);
-random_sel = randi(a, 1, n);
 % runs of 64 to 256 outputs on one row
 lengths = randi([64, 256], 1, ceil(n / 64));
-runs_sel = repelem(randi(a, 1, numel(lengths)), lengths);
-runs_sel = runs_sel(1:n);
-
-printf('k__vfir, N = 2^20, A = %d, K = %d, Shift 0 (causal, as filter computes)\n', a, k);
-heading();
-for s = {{'random selectors', random_sel}, {'runs of 64 to 256', runs_sel}}
-  label = s{1}{1};
-  sel = s{1}{2};
-  ours = time_vfir(x, bank, sel, 0, runs);
-  out = zeros(1, n);
-  k__vfir(out, x, bank, sel, 0);
-  % Per row: its filter output (an N-vector), the logical mask (1 byte an
-  % element) and the picked values; then the result.
-  bytes = a * (vec + n) + n * 8 + vec;
-  t = fastest(@() filter_each_row(x, bank, sel), runs);
-  report(['filter per row, ', label], t, ours, bytes, ...
-         max(abs(filter_each_row(x, bank, sel) - out)));
+for a = [8, 4]
+  bank = randn(a, k);
+  random_sel = randi(a, 1, n);
+  runs_sel = repelem(randi(a, 1, numel(lengths)), lengths);
+  runs_sel = runs_sel(1:n);
+  printf('k__vfir, N = 2^20, A = %d, K = %d, Shift 0 (causal, as filter computes)\n', a, k);
+  heading();
+  for s = {{'random selectors', random_sel}, {'runs of 64 to 256', runs_sel}}
+    label = s{1}{1};
+    sel = s{1}{2};
+    ours = time_vfir(x, bank, sel, 0, runs);
+    out = zeros(1, n);
+    k__vfir(out, x, bank, sel, 0);
+    % Per row: its filter output (an N-vector), the logical mask (1 byte an
+    % element) and the picked values; then the result.
+    bytes = a * (vec + n) + n * 8 + vec;
+    t = fastest(@() filter_each_row(x, bank, sel), runs);
+    report(['filter per row, ', label], t, ours, bytes, ...
+           max(abs(filter_each_row(x, bank, sel) - out)));
+  end
+  printf('\n');
 end
-printf('  target: filter per row / k__vfir at least 10\n');
+printf('  targets, random selectors: filter per row / k__vfir at least 24 at A = 8, 25 at A = 4\n');

@@ -7,9 +7,10 @@ from the medians of one run, and the tables of cost per term or output.
 import json
 import sys
 
-PATHS = {"0": "plain", "1": "registers", "2": "sse2", "3": "avx2", "-1": "public entry"}
+PATHS = {"0": "plain", "1": "registers", "2": "sse2", "3": "avx2Loads", "4": "avx2",
+         "-1": "public entry", "-2": "textbook"}
 RUNS = {"0": "random selectors", "1": "runs of 64 to 256"}
-
+FAST = ("1", "2", "3", "4", "-1")  # the kernel's paths other than plain
 
 def load(path):
     """Per benchmark name (without the aggregate suffix): its median, or its
@@ -46,29 +47,68 @@ def main(path):
     def c(name):
         return cost(r[name]) if name in r else None
 
-    print("Ratios within this run (medians):")
+    print("Ratios within this run (medians); yardsticks: plain = the per-term loop,")
+    print("textbook = the textbook loop (-O2, no vectorisation), avx2Loads = the AVX2")
+    print("blocks that load each lane's tap, one-row blocks of sixteen")
+    print("\nvfir, N = 2^20, K = 32, A = 8, S = 15:")
     for runs, target in (("0", 3.0), ("1", 10.0)):
-        plain = c(f"BM_vfir/path:0/runs:{runs}")
-        if plain is None:
-            continue
-        for p in ("1", "2", "3", "-1"):
-            fast = c(f"BM_vfir/path:{p}/runs:{runs}")
-            if fast is None:
+        for yardstick in ("0", "-2"):
+            base = c(f"BM_vfir/path:{yardstick}/runs:{runs}")
+            if base is None:
                 continue
-            label = f"vfir {RUNS[runs]}: plain / {PATHS[p]}"
-            check(label, plain / fast, plain / fast >= target, f">= {target:g}", p == "-1")
+            for p in FAST:
+                fast = c(f"BM_vfir/path:{p}/runs:{runs}")
+                if fast is None:
+                    continue
+                label = f"{RUNS[runs]}: {PATHS[yardstick]} / {PATHS[p]}"
+                judged = p == "-1" and yardstick == "0"
+                check(label, base / fast, base / fast >= target, f">= {target:g}" if judged else "",
+                      judged)
+        loads = c(f"BM_vfir/path:3/runs:{runs}")
+        public = c(f"BM_vfir/path:-1/runs:{runs}")
+        if loads and public:
+            goal = 1.15 if runs == "0" else 1.3
+            check(f"{RUNS[runs]}: avx2Loads / public entry", loads / public,
+                  loads / public >= goal, f">= {goal:g}")
+
+    print("\nvfir, random selectors, N = 2^20, K = 32, S = 15, other heights A:")
+    for a, goal in (("2", 2.0), ("4", 2.0), ("16", 1.0), ("64", 1.0)):
+        loads, public = c(f"BM_vfirRows/path:3/A:{a}"), c(f"BM_vfirRows/path:-1/A:{a}")
+        book = c(f"BM_vfirRows/path:-2/A:{a}")
+        if loads and public:
+            check(f"A = {a}: avx2Loads / public entry", loads / public, loads / public >= goal,
+                  f">= {goal:g}")
+        if book and public:
+            check(f"A = {a}: textbook / public entry", book / public, True, "", False)
+
+    print("\nvfir small calls, K = 32, A = 8: public entry / faster of sse2 and avx2 forced")
+    small = sorted({int(n.split("N:")[1].split("/")[0]) for n in r if n.startswith("BM_vfirSmall/")})
+    for n in small:
+        for runs in ("0", "1"):
+            public = c(f"BM_vfirSmall/path:-1/N:{n}/runs:{runs}")
+            forced = [c(f"BM_vfirSmall/path:{p}/N:{n}/runs:{runs}") for p in ("2", "4")]
+            if public is None or None in forced:
+                continue
+            ratio = public / min(forced)
+            check(f"N = {n}, {RUNS[runs]}", ratio, ratio <= 1.05, "<= 1.05")
+    query = r.get("BM_vfirHasAvx2")
+    if query:
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1}[query["time_unit"]]
+        print(f"  the AVX2 check (cpuid, xgetbv, cpuid) by itself: {query['real_time'] * scale * 1e9:.0f} ns")
+
+    print("\nrsum, N = 2^20:")
     floor = c("BM_rsumFloor")
     for w in ("3", "10000"):
         for p in ("0", "1", "-1"):
             t = c(f"BM_rsum/path:{p}/width:{w}")
             if t is not None and floor:
-                ok = t / floor <= 1.15
-                check(f"rsum Width {w}: {PATHS[p]} / latency floor", t / floor, ok, "<= 1.15",
-                      p == "-1")
+                ok = t / floor <= 1.05
+                check(f"Width {w}: {PATHS[p]} / latency floor", t / floor, ok,
+                      "<= 1.05" if p == "-1" else "", p == "-1")
     narrow, wide = c("BM_rsum/path:-1/width:3"), c("BM_rsum/path:-1/width:10000")
     if narrow and wide:
         ratio = max(narrow, wide) / min(narrow, wide)
-        check("rsum public entry: Width 10000 against Width 3", ratio, ratio <= 1.10, "<= 1.10")
+        check("public entry: Width 10000 against Width 3", ratio, ratio <= 1.10, "<= 1.10")
 
     def table(title, prefix, arg, unit):
         rows = sorted((int(n.split(f"{arg}:")[1].split("/")[0]), n) for n in r

@@ -11,15 +11,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLUGINS_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target kernel_bench k__vfir_octave k__rsum_octave
+cmake --build "$build" --target kernel_bench k__vfir_octave k__rsum_octave k__empty_octave
 dist=$(sed -n 's/^PLUGINS_DIST_DIR:PATH=//p' "$build/CMakeCache.txt")
 json="$build/bench/kernel_bench.json"
 
 echo "== Kernels (Google Benchmark; $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg))"
 # The table shows each benchmark's median over the repetitions; the JSON
 # file keeps every aggregate.
+# Repetitions interleaved in random order, so that a burst of load on the
+# shared machine falls on every benchmark alike.
 "$build/bench/kernel_bench" --benchmark_repetitions="${REPETITIONS:-5}" \
-  --benchmark_report_aggregates_only=true --benchmark_out="$json" \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_out="$json" \
   --benchmark_out_format=json "$@" | grep -vE '_(mean|stddev|cv) '
 echo "(all aggregates in $json)"
 echo
@@ -27,5 +29,7 @@ python3 bench/ratios.py "$json"
 
 echo
 echo "== Host level (Octave $(octave-cli --version | head -1 | awk '{print $NF}'), plug-ins from $dist/octave)"
+empty=$(cd "$build/bench/octave" && pwd)  # the plug-in that does nothing
 cd "$(mktemp -d)"
-octave-cli --norc --no-history --quiet --path "$dist/octave" "$OLDPWD/bench/octave_bench.m"
+octave-cli --norc --no-history --quiet --path "$dist/octave" --path "$empty" \
+  "$OLDPWD/bench/octave_bench.m"

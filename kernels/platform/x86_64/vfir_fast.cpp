@@ -682,7 +682,7 @@ bool overlap(ByteRange a, ByteRange b)
 // (bench/RESULTS.md), as much as several thousand terms.  Below this many
 // body terms the call runs the SSE2 path without asking; from it on, the
 // AVX2 path where there is one.
-constexpr Index avx2MinimumTerms = Index{1} << 15;
+constexpr Index avx2MinimumTerms = Index{1} << 14;
 
 // The widest vector path worth asking for, for a call whose body has the
 // given number of outputs with all K terms.
