@@ -2,12 +2,7 @@
 # import libraries made from packaging/*.def, and add_windows_plugin.  Each
 # project sets PLUGIN_COMPILE_OPTIONS and PLUGIN_LINK_OPTIONS (its own
 # additions to WINDOWS_PLUGIN_LINK_OPTIONS) before adding its plug-ins.
-set(CMAKE_CXX_STANDARD 17)
-set(CMAKE_CXX_STANDARD_REQUIRED ON)
-set(CMAKE_CXX_EXTENSIONS OFF)
-if(NOT CMAKE_BUILD_TYPE)
-  set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/CxxSettings.cmake)
 
 get_filename_component(PLUGINS_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(PLUGINS_DIST_DIR "${PLUGINS_SOURCE_DIR}/dist" CACHE PATH "Folder for the built plug-ins")
