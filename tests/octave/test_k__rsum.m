@@ -27,6 +27,7 @@ rsumCases = {
   {'Option 1.9', [3 7 14 28 56 48], z, s, 3, 1, 1.9}
   {'row Out: N=1', [1 9 9 9], [9 9 9 9], s, 1, 0, 1}
   {'matrix Out: first column', [1 9; 3 9; 6 9], 9 * ones(3, 2), s, 2, 0, 1}
+  {'2x2x2 Out: N=2', [1 3 9 9 9 9 9 9], 9 * ones(2, 2, 2), s, 2, 0, 1}
   {'longer Signal', [3 6 4], [0; 0; 0], s, 2, 1, 1}
   {'N=0', zeros(0, 1), zeros(0, 1), [], 1, 0, 1}
   {'Width beyond N', [1 3 7], w, x3, 5, 0, 1}
@@ -34,6 +35,12 @@ rsumCases = {
   {'negative Ahead', [0 1 2], w, x3, 1, -1, 1}
   {'largest Width and Ahead', [6 4 0], w, x3, 2147483647, 2147483647, 1}
   {'largest Width, smallest Ahead', [0 0 0], w, x3, 2147483647, -2147483648, 1}
+  % Width, Ahead and Option are the host's scalar values of what is passed:
+  % the first element, the real part of a complex one, a char's code.
+  {'Width [3 9] acts as 3', [3 7 14 28 56 48], z, s, [3 9], 1, 1}
+  {'Ahead 1+2i acts as 1', [3 7 14 28 56 48], z, s, 3, 1 + 2i, 1}
+  {'Option true acts as 1', [3 7 14 28 56 48], z, s, 3, 1, true}
+  {'Width ''a'' acts as 97', min((1:100)', 97), zeros(100, 1), ones(100, 1), 'a', 0, 1}
   % Refusals.
   {'Option 2', fastLong, z, s, 3, 1, 2}
   {'Option 2.7', fastLong, z, s, 3, 1, 2.7}
@@ -59,6 +66,12 @@ rsumCases = {
   {'Width -3', 'K_RSUM: Width must be at least 1.', z, s, -3, 0, 1}
   {'Out zeros(5,0)', 'K_RSUM: Out must hold at least as many elements as it has rows.', zeros(5, 0), s, 1, 0, 1}
   {'Signal short', 'K_RSUM: Signal must have at least as many elements as Out has rows.', z, s(1:5), 1, 0, 1}
+  {'Option ''1'' is 49', bogus, z, s, 3, 1, '1'}
+  % A scalar argument without a scalar value is refused by the host itself,
+  % before any check of the plug-in (Option 0 would be refused after it).
+  {'Width []', 'invalid conversion from real matrix to real scalar', z, s, [], 1, 0}
+  {'Option []', 'invalid conversion from real matrix to real scalar', z, s, 3, 1, []}
+  {'Ahead a cell', 'wrong type argument ''cell''', z, s, 3, {1}, 0}
 };
 
 failed = run_table('k__rsum', rsumCases);
