@@ -3,6 +3,10 @@
 % any failure.
 plugin_test_helpers;
 
+function sum_ones(out)
+  k__rsum(out, [1; 1; 1], 3, 0, 1);
+end
+
 s = [1; 2; 4; 8; 16; 32];
 z = zeros(6, 1);
 w = [9; 9; 9];
@@ -71,7 +75,7 @@ rsumCases = {
   % before any check of the plug-in (Option 0 would be refused after it).
   {'Width []', 'invalid conversion from real matrix to real scalar', z, s, [], 1, 0}
   {'Option []', 'invalid conversion from real matrix to real scalar', z, s, 3, 1, []}
-  {'Ahead a cell', 'wrong type argument ''cell''', z, s, 3, {1}, 0}
+  {'Ahead a cell', 'octave_base_value::double_value (): wrong type argument ''cell''', z, s, 3, {1}, 0}
 };
 
 failed = run_table('k__rsum', rsumCases);
@@ -90,6 +94,25 @@ x = fresh(s);
 failed += expect_error('same variable twice', @() k__rsum(x, x, 2, 0, 1), ...
                        'K_RSUM: Out and Signal must not share storage.');
 failed += expect_equal('same variable twice leaves it', x, s);
+
+% Out shares its storage without the code saying so.  A literal is the
+% constant stored in the code: the next run of the line gives Out the sums
+% the previous call wrote.  ZEROS makes a new array every time.
+before = zeros(2, 4);
+for k = 1:2
+  x = [0; 0];
+  before(:, k) = x;
+  k__rsum(x, [5; 6], 1, 0, 1);
+  x = zeros(2, 1);
+  before(:, k + 2) = x;
+  k__rsum(x, [5; 6], 1, 0, 1);
+end
+failed += expect_equal('a literal Out holds the last sums', before(:, 1:2), [0 5; 0 6]);
+failed += expect_equal('a zeros Out holds zeros', before(:, 3:4), zeros(2, 2));
+% An argument of the user's own function shares the caller's variable.
+x = zeros(3, 1);
+sum_ones(x);
+failed += expect_equal('Out as a function argument: the caller''s array changed', x, [1; 2; 3]);
 
 failed += check_help('k__rsum', {'K__RSUM(OUT, SIGNAL, WIDTH, AHEAD, OPTION)', 'ZEROS', 'Example'});
 

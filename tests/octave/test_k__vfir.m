@@ -11,20 +11,19 @@ function add_ramp(out)
   k__vfir(out, [1 2 3], 1, [1 1 1], 0);
 end
 
-% The README's recipe, as printed there: y = zeros(1, M) followed by
-% k__vfir(y, x, bank, sel, shift), computed FRAME outputs at a time.
-function y = vfir_in_frames(x, bank, sel, shift, frame)
-  M = numel(x);
-  history = max(0, size(bank, 2) - 1 - shift);  % earlier samples an output reads
-  y = zeros(1, M);
-  for first = 1:frame:M                          % this frame: outputs first ... last
-    last = min(M, first + frame - 1);
-    from = max(1, first - history);              % the samples it reads: from ... to
-    to = min(M, last + max(0, shift));
-    o = zeros(1, to - from + 1);
-    k__vfir(o, x(from:to), bank, sel(from:to), shift);
-    y(first:last) = o(first - from + 1 : last - from + 1);
-  end
+% The frames recipe of the help text, as printed there (from its line
+% "M = numel(x); ..." to its "end"), or '' if it is not found.
+function recipe = frames_recipe()
+  lines = strtrim(strsplit(evalc('help k__vfir'), "\n"));
+  from = find(strncmp(lines, 'M = numel(x);', 13), 1);
+  to = from - 1 + find(strcmp(lines(from:end), 'end'), 1);
+  recipe = strjoin(lines(from:to), "\n");
+end
+
+% RECIPE run on the signal X, computing y = zeros(1, numel(X)) followed by
+% k__vfir(y, X, BANK, SEL, S) L outputs at a time.
+function y = vfir_in_frames(recipe, x, bank, sel, S, L)
+  eval(recipe);
 end
 
 s = [1 2 4 8 16];
@@ -88,7 +87,7 @@ vfirCases = {
   % A Shift without a scalar value is refused by the host itself, before
   % any check of the plug-in (Out int32 would be refused after it).
   {'Shift []', 'invalid conversion from real matrix to real scalar', int32(z), s, t, o, []}
-  {'Shift a cell', 'wrong type argument ''cell''', int32(z), s, t, o, {0}}
+  {'Shift a cell', 'octave_base_value::double_value (): wrong type argument ''cell''', int32(z), s, t, o, {0}}
 };
 
 failed = run_table('k__vfir', vfirCases);
@@ -139,21 +138,27 @@ x = zeros(1, 3);
 add_ramp(x);
 failed += expect_equal('Out as a function argument: the caller''s array changed', x, [1 2 3]);
 
-% Frames: the recipe the README gives, against one call on the whole
-% signal, bit for bit, for frames shorter than, equal to and longer than
-% the filter, shifts from behind the filter to beyond it, and a last frame
-% that is cut short or is the whole signal.
-randn('state', 15);
-m = 301;
-x = randn(1, m);
-bank = randn(3, 7);
-sel = randi(3, 1, m);
-for shift = [-2 0 1 3 6 9]
-  whole = zeros(1, m);
-  k__vfir(whole, x, bank, sel, shift);
-  for frame = [1 2 5 7 64 m m + 10]
-    failed += expect_equal(sprintf('frames of %d, Shift %d', frame, shift), ...
-                           vfir_in_frames(x, bank, sel, shift, frame), whole);
+% Frames: the recipe the help text gives (the README prints the same),
+% against one call on the whole signal, bit for bit, for frames shorter
+% than, equal to and longer than the filter, shifts from behind the filter
+% to beyond it, and a last frame that is cut short or is the whole signal.
+recipe = frames_recipe();
+if isempty(strfind(recipe, 'k__vfir(o, x(from:to), bank, sel(from:to), S);'))
+  printf('FAIL help k__vfir: no frames recipe found, got "%s"\n', recipe);
+  failed += 1;
+else
+  randn('state', 15);
+  m = 301;
+  x = randn(1, m);
+  bank = randn(3, 7);
+  sel = randi(3, 1, m);
+  for shift = [-2 0 1 3 6 9]
+    whole = zeros(1, m);
+    k__vfir(whole, x, bank, sel, shift);
+    for frame = [1 2 5 7 64 m m + 10]
+      failed += expect_equal(sprintf('frames of %d, Shift %d', frame, shift), ...
+                             vfir_in_frames(recipe, x, bank, sel, shift, frame), whole);
+    end
   end
 end
 
