@@ -60,7 +60,9 @@ function t = time_vfir(x, bank, sel, shift, runs)
 end
 
 % Seconds per call over M calls, Out reused (it owns its storage; k__vfir
-% keeps adding into it, which changes no cost).
+% keeps adding into it, which changes no cost).  Each loop names its
+% plug-in: calling through a handle or feval would add its own cost to
+% every call.
 function t = calls_vfir(m, out, x, bank, sel, shift)
   tic;
   for c = 1:m
