@@ -2,7 +2,8 @@
 # Installs the Debian packages the project needs.  Usage: scripts/setup.sh [linux|windows|all]
 #   linux   : compilers, CMake, GoogleTest, Octave, readelf
 #   all     : the above plus the i686 mingw-w64 cross toolchain, Wine (32-bit),
-#             pefile, clang sanitizer runtimes, Google Benchmark, and gnuplot with
+#             pefile, clang sanitizer runtimes (and llvm-cov for the recorded fuzz
+#             campaigns), Google Benchmark, and gnuplot with
 #             the fonts Octave draws with (for the README figure)
 # Runs apt-get directly as root, through sudo otherwise, and else prints the
 # command to run and stops.
@@ -11,7 +12,7 @@ set -euo pipefail
 what=${1:-all}
 linux_pkgs=(g++ cmake ninja-build make libgtest-dev octave python3 binutils file zip unzip)
 extra_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 python3-pefile
-            clang libclang-rt-14-dev libbenchmark-dev valgrind gnuplot-nox fonts-freefont-otf)
+            clang libclang-rt-14-dev llvm libbenchmark-dev valgrind gnuplot-nox fonts-freefont-otf)
 case "$what" in
   linux) pkgs=("${linux_pkgs[@]}"); need_i386=0 ;;
   all|windows) pkgs=("${linux_pkgs[@]}" "${extra_pkgs[@]}"); need_i386=1 ;;
