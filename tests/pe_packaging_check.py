@@ -81,6 +81,19 @@ def check(path, host_functions, objdump):
         expect(symbols == [("mexFunction", 1, None)],
                f"mexFunction exported by name, undecorated, at ordinal 1 (exports are {symbols})")
 
+    # No build time in the file: every time stamp the format has is 0 (the
+    # linker writes the time into the file header and the export directory
+    # unless told not to), so a rebuild of the same sources is the same file.
+    stamps = {"file header": header.TimeDateStamp,
+              "export directory": exports.struct.TimeDateStamp if exports else 0,
+              "resource directory": pe.DIRECTORY_ENTRY_RESOURCE.struct.TimeDateStamp
+              if hasattr(pe, "DIRECTORY_ENTRY_RESOURCE") else 0,
+              "import descriptors": max((entry.struct.TimeDateStamp for entry in
+                                         getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])), default=0),
+              "debug directory": max((entry.struct.TimeDateStamp for entry in
+                                      getattr(pe, "DIRECTORY_ENTRY_DEBUG", [])), default=0)}
+    expect(not any(stamps.values()), f"no time stamps (are {stamps})")
+
     # Imports: matlab.exe alone, by name, exactly the gateway's functions.
     imports = getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])
     modules = [entry.dll.decode() for entry in imports]
