@@ -1,14 +1,15 @@
 # The users' side: the distribution archive, building against another
 # installation's host libraries, and the documented messages.
 
+# When this build makes the Windows plug-ins the archive must hold them.
+if(PLUGINS_BUILD_WIN32)
+  set(DIST_WINDOWS required)
+else()
+  set(DIST_WINDOWS optional)
+endif()
+
 if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
-  # The archive, unpacked and run.  When this build makes the Windows
-  # plug-ins the archive must hold them.
-  if(PLUGINS_BUILD_WIN32)
-    set(DIST_WINDOWS required)
-  else()
-    set(DIST_WINDOWS optional)
-  endif()
+  # The archive, unpacked and run.
   add_test(NAME distribution_archive COMMAND ${TESTS_DIR}/distribution_test.sh
     ${PROJECT_SOURCE_DIR} ${PLUGINS_DIST_DIR} ${DIST_WINDOWS} ${CMAKE_BINARY_DIR}/standin)
   set_tests_properties(distribution_archive PROPERTIES LABELS distribution)
@@ -35,4 +36,18 @@ if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE AND GNUPLOT)
     BENCH_JSON=${TESTS_DIR}/data/kernel_bench_sample.json
     ${PROJECT_SOURCE_DIR}/scripts/make_figure.sh ${CMAKE_CURRENT_BINARY_DIR}/figure.png)
   set_tests_properties(readme_figure PROPERTIES LABELS distribution)
+endif()
+
+# A second build of the same sources, in another folder (as another user when
+# ctest runs as root), must give the same bytes for everything packed.
+if(PLUGINS_BUILD_OCTAVE)
+  set(rebuild_options -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
+  foreach(option MATLAB_ROOT MATLAB_LIBRARY_DIR)
+    if(${option})
+      list(APPEND rebuild_options -D${option}=${${option}})
+    endif()
+  endforeach()
+  add_test(NAME rebuild_identical COMMAND ${TESTS_DIR}/rebuild_test.sh ${PROJECT_SOURCE_DIR}
+    ${PLUGINS_DIST_DIR} ${DIST_WINDOWS} ${CMAKE_BUILD_TYPE} ${rebuild_options})
+  set_tests_properties(rebuild_identical PROPERTIES LABELS distribution TIMEOUT 600)
 endif()
