@@ -53,6 +53,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   exit 1
 fi
 
+# One time stamp for everything packed, in the past (a host may warn about
+# files from the future): SOURCE_DATE_EPOCH, else the last commit, else
+# now - 2 s.
+stamp=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
+[ -n "$stamp" ] || stamp=$(( $(date +%s) - 2 ))
+
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/$name/octave"
@@ -70,10 +76,6 @@ chmod 644 "$stage/$name/INSTALL.txt"
 mv "$stage/SHA256SUMS" "$stage/$name/SHA256SUMS"
 chmod 644 "$stage/$name/SHA256SUMS"
 
-# One time stamp for every entry, in the past (a host may warn about files
-# from the future): SOURCE_DATE_EPOCH, else the last commit, else now - 2 s.
-stamp=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
-[ -n "$stamp" ] || stamp=$(( $(date +%s) - 2 ))
 find "$stage/$name" -exec touch -h -d "@$stamp" {} +
 
 archive=$out/$name.zip
