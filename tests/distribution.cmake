@@ -1,15 +1,14 @@
 # The users' side: the distribution archive, building against another
 # installation's host libraries, and the documented messages.
 
-# When this build makes the Windows plug-ins the archive must hold them.
-if(PLUGINS_BUILD_WIN32)
-  set(DIST_WINDOWS required)
-else()
-  set(DIST_WINDOWS optional)
-endif()
-
 if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
-  # The archive, unpacked and run.
+  # The archive, unpacked and run.  When this build makes the Windows
+  # plug-ins the archive must hold them.
+  if(PLUGINS_BUILD_WIN32)
+    set(DIST_WINDOWS required)
+  else()
+    set(DIST_WINDOWS optional)
+  endif()
   add_test(NAME distribution_archive COMMAND ${TESTS_DIR}/distribution_test.sh
     ${PROJECT_SOURCE_DIR} ${PLUGINS_DIST_DIR} ${DIST_WINDOWS} ${CMAKE_BINARY_DIR}/standin)
   set_tests_properties(distribution_archive PROPERTIES LABELS distribution)
@@ -39,15 +38,21 @@ if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE AND GNUPLOT)
 endif()
 
 # A second build of the same sources, in another folder (as another user when
-# ctest runs as root), must give the same bytes for everything packed.
+# ctest runs as root), must give the same bytes for everything packed.  It
+# makes the deliverables this build makes (every PLUGINS_BUILD_* option as
+# here, against the same host libraries), but no tests or benchmarks.
 if(PLUGINS_BUILD_OCTAVE)
-  set(rebuild_options -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
-  foreach(option MATLAB_ROOT MATLAB_LIBRARY_DIR)
-    if(${option})
-      list(APPEND rebuild_options -D${option}=${${option}})
+  set(rebuild_options -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+    -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
+  get_cmake_property(cache_variables CACHE_VARIABLES)
+  foreach(option IN LISTS cache_variables)
+    if(option MATCHES "^PLUGINS_BUILD_"
+       OR (option MATCHES "^MATLAB_(ROOT|LIBRARY_DIR)$" AND ${option}))
+      list(APPEND rebuild_options "-D${option}=${${option}}")
     endif()
   endforeach()
+  list(APPEND rebuild_options -DPLUGINS_BUILD_TESTS=OFF -DPLUGINS_BUILD_BENCHMARKS=OFF)
   add_test(NAME rebuild_identical COMMAND ${TESTS_DIR}/rebuild_test.sh ${PROJECT_SOURCE_DIR}
-    ${PLUGINS_DIST_DIR} ${DIST_WINDOWS} ${CMAKE_BUILD_TYPE} ${rebuild_options})
+    ${PLUGINS_DIST_DIR} ${rebuild_options})
   set_tests_properties(rebuild_identical PROPERTIES LABELS distribution TIMEOUT 600)
 endif()

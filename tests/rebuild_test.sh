@@ -3,13 +3,12 @@
 # when run as root, and with another umask) and checks that it gives the
 # same bytes: every file of the distribution archive, and every file that
 # packing puts beside the archive, the archive itself included.
-#   rebuild_test.sh SOURCE_DIR DIST WINDOWS BUILD_TYPE [CMAKE_OPTION...]
-# DIST is this build's folder of deliverables; WINDOWS is "required" (the
-# build makes the .dll files) or "optional".  The second build makes only the
-# deliverables (no tests, no benchmarks) with the given options.
+#   rebuild_test.sh SOURCE_DIR DIST [CMAKE_OPTION...]
+# DIST is this build's folder of deliverables; the options configure the
+# second build to make the same ones.
 set -euo pipefail
-src=$1 dist=$2 windows=$3 build_type=$4
-shift 4
+src=$1 dist=$2
+shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
@@ -35,12 +34,8 @@ if [ "$(id -u)" = 0 ] && command -v setpriv > /dev/null && id nobody > /dev/null
             env HOME="$work/home")
   echo "second build as user nobody"
 fi
-windows_option=OFF
-[ "$windows" = required ] && windows_option=ON
 (umask 027
- "${as_other[@]}" cmake -S "$copy" -B "$copy/b" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
-   -DPLUGINS_BUILD_TESTS=OFF -DPLUGINS_BUILD_BENCHMARKS=OFF -DPLUGINS_BUILD_OCTAVE=ON \
-   -DPLUGINS_BUILD_WIN32=$windows_option "$@" > "$work/configure.log" 2>&1 \
+ "${as_other[@]}" cmake -S "$copy" -B "$copy/b" -G Ninja "$@" > "$work/configure.log" 2>&1 \
    || { cat "$work/configure.log"; echo "FAIL: configuring the second copy"; exit 1; }
  "${as_other[@]}" cmake --build "$copy/b" > "$work/build.log" 2>&1 \
    || { tail -50 "$work/build.log"; echo "FAIL: building the second copy"; exit 1; })
@@ -48,12 +43,10 @@ windows_option=OFF
 # Both packed with one time stamp (the second copy has no history to take
 # it from).
 stamp=$(git -C "$src" log -1 --format=%ct 2>/dev/null || echo 1700000000)
-env_windows=()
-[ "$windows" = required ] && env_windows=(REQUIRE_WINDOWS=1)
 for side in first second; do
   from=$dist
   [ $side = second ] && from=$copy/dist
-  env SOURCE_DATE_EPOCH="$stamp" "${env_windows[@]}" "$src/scripts/make_dist.sh" \
+  SOURCE_DATE_EPOCH="$stamp" "$src/scripts/make_dist.sh" \
     "$from" "$work/$side" > /dev/null 2> "$work/$side.err" \
     || { cat "$work/$side.err"; echo "FAIL: packing the $side build"; exit 1; }
   mkdir "$work/$side.unpacked"
