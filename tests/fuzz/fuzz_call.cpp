@@ -290,17 +290,26 @@ double* ModelMemory::data(std::size_t a) const
 
 namespace {
 
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 std::string firstDifference(std::size_t block, const double* got, const double* want,
                             std::size_t count, const char* wantName)
 {
     for (std::size_t i = 0; i < count; ++i) {
-        if (std::memcmp(&got[i], &want[i], sizeof(double)) == 0 ||
-            (std::isnan(got[i]) && std::isnan(want[i])))
+        // Bit for bit, NaNs included: every path fixes the order of the
+        // operands, so a NaN's sign and payload are part of the result.
+        if (std::memcmp(&got[i], &want[i], sizeof(double)) == 0)
             continue;
         std::ostringstream text;
         text.precision(17);
         text << "storage block " << block << " element " << i << " is " << got[i] << ", "
-             << wantName << " gives " << want[i];
+             << wantName << " gives " << want[i] << " (bits " << std::hex << bitsOf(got[i])
+             << " and " << bitsOf(want[i]) << ")";
         return text.str();
     }
     return "";

@@ -65,7 +65,7 @@ public:
     // The model's data pointer for argument `a` (null where the host's is).
     double* data(std::size_t a) const;
     // The first difference between the host's blocks and the model's, bit
-    // for bit with any NaN matching any NaN, or "" when they agree.
+    // for bit (NaNs too), or "" when they agree.
     std::string differenceFromHost() const;
     // The same between two model copies of one call.
     std::string differenceFrom(const ModelMemory& other) const;

@@ -60,6 +60,20 @@ inline std::int32_t elementIndex(double select, std::int32_t k, std::int32_t A)
     return truncateLow32(column + (static_cast<long double>(select) - 1.0L));
 }
 
+// sample * tap and sum + term on the x87 unit, at the control word's
+// precision.  The operands keep the order of the other platforms (sample
+// first, running sum first); where both are NaN the x87 unit returns the one
+// with the larger significand, so this platform keeps its own NaN rule.
+inline Working product(double sample, double tap)
+{
+    return Working(sample) * tap;
+}
+
+inline Working addToSum(Working sum, Working term)
+{
+    return sum + term;
+}
+
 // A value that was stored to a double in memory, read back from memory.
 // GCC may otherwise reuse the extended-precision register it stored from,
 // which would skip the rounding the store performs.
