@@ -279,6 +279,8 @@ std::vector<GatewayCase> vfirCases()
          {huge({0, 2147483648u}), sig, taps, ones5, scalar(0)}, tooLarge},
         {"count before Shift", 0, {zeros5, sig, taps, huge({1, 2147483648u}), scalar(nan)},
          tooLarge},
+        {"Signal of 2^31-1 elements, N=0", 0,
+         {row({}), huge({2147483647u, 1}), taps, row({}), scalar(0)}, "", {}},
 
         // Shift.
         {"Shift NaN", 0, {zeros5, sig, taps, ones5, scalar(nan)}, badShift},
@@ -360,6 +362,9 @@ std::vector<GatewayCase> rsumCases()
          {3, 7, 14, 28, 56, 48}},
         {"NaN stays", 0, {out6, column({1, nan, 4, 8, 16, 32}), scalar(2), scalar(0), one}, "",
          {1, nan, nan, nan, nan, nan}},
+        {"window of -0 samples sums to +0", 0,
+         {column({9, 9, 9}), column({-0.0, -0.0, -0.0}), scalar(2), scalar(0), one}, "",
+         {0, 0, 0}},
         {"absorbed sample stays lost", 0,
          {out6, column({1e16, 1, 1, 1, 1, 1}), scalar(2), scalar(0), one}, "",
          {1e16, 1e16, 0, 0, 0, 0}},
@@ -421,6 +426,8 @@ std::vector<GatewayCase> rsumCases()
         {"Out of 2^31 rows", 0, {huge({2147483648u, 1}), sig, one, scalar(0), one}, tooLarge},
         {"Out of 2^31 elements, one row", 0, {huge({1, 2147483648u}), sig, one, scalar(0), one},
          tooLarge},
+        {"Signal of 2^31-1 elements, N=0", 0,
+         {matrix(0, 1), huge({2147483647u, 1}), one, scalar(0), one}, "", {}},
         {"Signal of 2^32 elements", 0, {out6, huge({65536, 65536}), one, scalar(0), one},
          tooLarge, {}, Platform::linux64},
         {"Width NaN", 0, call(nan, 0), badScalar},

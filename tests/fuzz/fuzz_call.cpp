@@ -29,11 +29,12 @@ const double specialValues[] = {
 constexpr std::size_t specialCount = sizeof specialValues / sizeof specialValues[0];
 
 // Shapes of arrays too large to allocate: 2^31 or more elements, rows or
-// columns.  None of them has storage.
+// columns, and the largest count the gateways accept, 2^31 - 1 elements.
+// None of them has storage.
 const std::vector<std::size_t> hugeShapes[] = {
     {1, 2147483648u}, {2147483648u, 1}, {0, 2147483648u}, {2147483648u, 0},
     {65536, 32768},   {65536, 65536},   {1, 4294967301u}, {46341, 46341},
-    {2, 1073741824u}, {1, 2, 1073741824u},
+    {2, 1073741824u}, {1, 2, 1073741824u}, {2147483647u, 1}, {1, 2147483647u},
 };
 constexpr std::size_t hugeCount = sizeof hugeShapes / sizeof hugeShapes[0];
 
@@ -242,6 +243,11 @@ double scalarOf(const mxArray& array)
 bool isRealFullDouble(const mxArray& array)
 {
     return array.classId == ClassId::double_ && !array.complex && !array.sparse;
+}
+
+bool lacksStorage(const mxArray& array)
+{
+    return !array.storage && elementsOf(array) > 0;
 }
 
 bool sameStorage(const mxArray& a, const mxArray& b)

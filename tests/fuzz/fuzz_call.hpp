@@ -19,7 +19,10 @@
 //     values        one per stored double (decodeValue)
 // Set FUZZ_PRINT_CALLS=1 to see each decoded call and its outcome.
 // "Huge" arrays have dimensions of 2^31 or more elements (or rows or
-// columns) and no storage, as an array too large to allocate here.
+// columns), or exactly 2^31 - 1 elements, and no storage, as an array too
+// large to allocate here.  A call whose checks all pass and that would then
+// read or write such an array's elements cannot be modelled; each target
+// skips it (the gateway is not called).
 #ifndef TESTS_FUZZ_FUZZ_CALL_HPP
 #define TESTS_FUZZ_FUZZ_CALL_HPP
 
@@ -50,6 +53,8 @@ std::size_t columnsOf(const mxArray& array);  // every dimension after the first
 double scalarOf(const mxArray& array);        // first stored value, 0 if none
 bool isRealFullDouble(const mxArray& array);
 bool sameStorage(const mxArray& a, const mxArray& b);
+// Whether the array claims elements but has no storage (a huge array).
+bool lacksStorage(const mxArray& array);
 
 // A double whose truncation toward zero is a 32-bit integer.
 bool truncatesIntoInt32(double value);
