@@ -384,6 +384,13 @@ std::vector<GatewayCase> rsumCases()
         {"negative Ahead", 0, small(1, -1), "", {0, 1, 2}},
         {"window before the signal", 0, small(2, -5), "", {0, 0, 0}},
         {"window past the signal", 0, small(2, 7), "", {0, 0, 0}},
+        // After the last sample has left, the residue of 0.1 + 0.2 - 0.1 - 0.2
+        // stays (on x87 the intermediate precision decides it).
+        {"windows after the signal keep the residue", 0,
+         {column({9, 9, 9, 9, 9}), column({0, 0, 0, 0.1, 0.2}), one, scalar(3), one}, "",
+         {0.1, 0.1 + 0.2 - 0.1, 0.1 + 0.2 - 0.1 - 0.2, 0.1 + 0.2 - 0.1 - 0.2,
+          0.1 + 0.2 - 0.1 - 0.2},
+         Platform::linux64},
         {"largest Width and Ahead", 0, small(2147483647, 2147483647), "", {6, 4, 0}},
         {"largest Width, smallest Ahead", 0, small(2147483647, -2147483648.0), "", {0, 0, 0}},
         {"largest Width, Ahead 0", 0, small(2147483647, 0), "", {1, 3, 7}},
