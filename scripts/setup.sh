@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs.  Usage: scripts/setup.sh [linux|windows|all]
 #   linux   : compilers, CMake, GoogleTest, Octave, readelf
-#   all     : the above plus the i686 mingw-w64 cross toolchain, Wine (32-bit),
-#             pefile, clang sanitizer runtimes, Google Benchmark, and gnuplot with
-#             the fonts Octave draws with (for the README figure)
+#   all     : the above plus the i686 and x86-64 mingw-w64 cross toolchains,
+#             Wine (32-bit and 64-bit), pefile, clang sanitizer runtimes, Google
+#             Benchmark, and gnuplot with the fonts Octave draws with (for the
+#             README figure)
 # Runs apt-get directly as root, through sudo otherwise, and else prints the
 # command to run and stops.
 set -euo pipefail
 
 what=${1:-all}
 linux_pkgs=(g++ cmake ninja-build make libgtest-dev octave python3 binutils file zip unzip)
-extra_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 python3-pefile
+extra_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64
+            binutils-mingw-w64-x86-64 wine wine32 wine64 python3-pefile
             clang libclang-rt-14-dev libbenchmark-dev valgrind gnuplot-nox fonts-freefont-otf)
 case "$what" in
   linux) pkgs=("${linux_pkgs[@]}"); need_i386=0 ;;
