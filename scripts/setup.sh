@@ -2,9 +2,9 @@
 # Installs the Debian packages the project needs.  Usage: scripts/setup.sh [linux|windows|all]
 #   linux   : compilers, CMake, GoogleTest, Octave, readelf
 #   all     : the above plus the i686 and x86-64 mingw-w64 cross toolchains,
-#             Wine (32-bit and 64-bit), pefile, clang sanitizer runtimes, Google
-#             Benchmark, and gnuplot with the fonts Octave draws with (for the
-#             README figure)
+#             Wine (32-bit and 64-bit), pefile, clang sanitizer runtimes (and
+#             llvm-cov for the recorded fuzz campaigns), Google Benchmark, and
+#             gnuplot with the fonts Octave draws with (for the README figure)
 # Runs apt-get directly as root, through sudo otherwise, and else prints the
 # command to run and stops.
 set -euo pipefail
@@ -13,7 +13,7 @@ what=${1:-all}
 linux_pkgs=(g++ cmake ninja-build make libgtest-dev octave python3 binutils file zip unzip)
 extra_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64
             binutils-mingw-w64-x86-64 wine wine32 wine64 python3-pefile
-            clang libclang-rt-14-dev libbenchmark-dev valgrind gnuplot-nox fonts-freefont-otf)
+            clang libclang-rt-14-dev llvm libbenchmark-dev valgrind gnuplot-nox fonts-freefont-otf)
 case "$what" in
   linux) pkgs=("${linux_pkgs[@]}"); need_i386=0 ;;
   all|windows) pkgs=("${linux_pkgs[@]}" "${extra_pkgs[@]}"); need_i386=1 ;;
