@@ -2,6 +2,7 @@
 // bit for bit on random inputs; and the choice of path where Out shares
 // storage with an input.
 #include <gtest/gtest.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform.hpp"
 #include "rsum.hpp"
 #include "rsum_paths.hpp"
 #include "vfir.hpp"
@@ -55,13 +57,12 @@ std::uint64_t bitsOf(double value)
     return bits;
 }
 
-// The same bit pattern, or both NaN.  When both operands of an addition are
-// NaN the processor returns the first one, and which operand comes first is
-// the compiler's choice in every path alike, so a NaN's payload is not part
-// of the arithmetic being compared.
+// The same bit pattern, NaNs included: every path takes the running sum as
+// the first operand of each addition and the sample as the first of each
+// product, so a NaN's sign and payload are part of the result.
 bool sameDouble(double a, double b)
 {
-    return bitsOf(a) == bitsOf(b) || (std::isnan(a) && std::isnan(b));
+    return bitsOf(a) == bitsOf(b);
 }
 
 ::testing::AssertionResult sameDoubles(const std::vector<double>& got,
@@ -80,12 +81,23 @@ bool sameDouble(double a, double b)
     return ::testing::AssertionSuccess();
 }
 
+double fromBits(std::uint64_t bits)
+{
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// A quiet NaN with a payload and its sign clear, unlike the NaN that an
+// invalid operation such as Inf * 0 gives (0xFFF8...).
+const double payloadNan = fromBits(0x7FF80000DEADBEEFu);
+
 // Samples: mostly ordinary values, or with a share of the awkward ones
-// (NaN, infinities, values near overflow, denormals, signed zeros, and
-// magnitudes that swallow each other).
+// (NaNs of three kinds, infinities, values near overflow, denormals, signed
+// zeros, and magnitudes that swallow each other).
 std::vector<double> samples(std::mt19937_64& rng, std::size_t count, bool awkward)
 {
-    static const double specials[] = {nan,   inf,   -inf,       1e308,          -1e308,
+    static const double specials[] = {nan,   -nan,  payloadNan, inf,   -inf,  1e308, -1e308,
                                       1e16,  -1e16, denormal,   -3 * denormal,  0.0,
                                       -0.0,  1e-310, 4.9e-300,  1.7976931348623157e308};
     std::normal_distribution<double> normal(0.0, 1.0);
@@ -162,7 +174,7 @@ VfirInputs vfirInputs(std::mt19937_64& rng, std::int32_t n, std::int32_t taps, s
     in.rows = rows > 0 ? rows : anyRows(rng);
     in.taps = taps;
     in.shift = shift;
-    in.out = samples(rng, static_cast<std::size_t>(n), false);
+    in.out = samples(rng, static_cast<std::size_t>(n), awkward);
     in.signal = samples(rng, static_cast<std::size_t>(n), awkward);
     in.bank = samples(rng, static_cast<std::size_t>(in.rows) * taps, awkward);
     in.select = selectors(rng, static_cast<std::size_t>(n), in.rows, kind);
@@ -288,6 +300,31 @@ TEST_P(VfirFastPath, StopsAtSelectorNamingNoRowAsPlainLoopDoes)
                     }
 }
 
+// Where the running sum and the product are both NaN, the result is the
+// running sum's NaN on every path: Out = NaN, Signal = Inf and Bank = 0 (the
+// product 0xFFF8...) in the cut stretches and in every kind of block.
+TEST_P(VfirFastPath, NanOfTheRunningSumWins)
+{
+    for (std::int32_t n : {1, 4, 8, 16, 40}) {
+        for (double sum : {nan, payloadNan}) {
+            const std::vector<double> signal(static_cast<std::size_t>(n), inf);
+            const std::vector<double> bank(2 * 3, 0.0);
+            for (double select : {1.0, 2.0, -1.0}) {
+                std::vector<double> selects(static_cast<std::size_t>(n), select);
+                if (select < 0)  // mixed rows
+                    for (std::int32_t i = 0; i < n; ++i)
+                        selects[i] = 1 + i % 2;
+                VfirInputs in{n, 2, 3, 1, std::vector<double>(static_cast<std::size_t>(n), sum),
+                              signal, bank, selects};
+                const VfirResult got = runVfir(GetParam(), in);
+                for (std::int32_t i = 0; i < n; ++i)
+                    EXPECT_EQ(bitsOf(got.out[i]), bitsOf(sum)) << in.describe() << " i=" << i;
+                EXPECT_TRUE(sameDoubles(got.out, runVfir(VfirPath::plain, in).out));
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, VfirFastPath,
                          ::testing::Values(VfirPath::registers, VfirPath::sse2,
                                            VfirPath::avx2Loads, VfirPath::avx2),
@@ -300,6 +337,40 @@ INSTANTIATE_TEST_SUITE_P(Paths, VfirFastPath,
 TEST(VfirHasAvx2, AgreesWithCompilerRuntime)
 {
     EXPECT_EQ(vfirHasAvx2(), __builtin_cpu_supports("avx2") != 0);
+}
+
+// The four-lane selector rules of the AVX2 blocks against the scalar ones,
+// on the values where they could part: the ends of the range, the doubles
+// just inside and outside them, fractions, NaN and the infinities.
+__attribute__((target("avx2"))) void expectLanesFollowScalarRules(std::int32_t rows)
+{
+    const double a = rows;
+    const double values[] = {1.0, a, std::nextafter(1.0, 0.0), std::nextafter(1.0, 2.0),
+                             std::nextafter(a, 0.0), std::nextafter(a, a + 1), 0.0, -0.0,
+                             a + 0.5, 1.5, nan, -nan, inf, -inf, -1.0, 1e300};
+    for (std::size_t k = 0; k + 4 <= std::size(values); k += 4) {
+        const __m256d select = _mm256_loadu_pd(values + k);
+        double named[4];
+        _mm256_storeu_pd(named, platform::namesRowLanes(select, rows));
+        std::int64_t bases[4];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bases), platform::rowBaseLanes(select));
+        for (int l = 0; l < 4; ++l) {
+            const double v = values[k + l];
+            SCOPED_TRACE("A=" + std::to_string(rows) + " select=" + std::to_string(v));
+            EXPECT_EQ(bitsOf(named[l]) != 0, kernels::namesRow(v, rows));
+            EXPECT_EQ(bitsOf(named[l]) == 0 || bitsOf(named[l]) == ~std::uint64_t{0}, true);
+            if (kernels::namesRow(v, rows))
+                EXPECT_EQ(bases[l], platform::rowBase(v));
+        }
+    }
+}
+
+TEST(SelectorLanes, FollowTheScalarRules)
+{
+    if (!vfirHasAvx2())
+        GTEST_SKIP() << "this processor or its OS lacks AVX2";
+    for (std::int32_t rows : {1, 2, 3, 4, 8, 64, 1 << 30})
+        expectLanesFollowScalarRules(rows);
 }
 
 // The public entry, on separate arrays, gives the plain loop's result.
