@@ -358,11 +358,23 @@ AVX2_INLINE __m256d lanesOf(const double* p0, const double* p1, const double* p2
 
 // Any rows, for V vectors: each lane's tap loaded from its own row
 // (gathering them costs more than building the vector from two-lane
-// halves).  The caller has checked that every selector names a row.
+// halves).  The caller has checked that every selector names a row.  The
+// rows' addresses are formed four at a time in vector registers: one at a
+// time, with the scalar rules' checks, they cost a quarter of the block.
 template <int V>
 struct EachRowTaps {
     const double* rows[4 * V];
-    AVX2_INLINE EachRowTaps(const Call& c, Index i) { rowStarts(c, i, 4 * V, rows); }
+    AVX2_INLINE EachRowTaps(const Call& c, Index i)
+    {
+        const __m256i bank =
+            _mm256_set1_epi64x(static_cast<long long>(reinterpret_cast<std::uintptr_t>(c.bank)));
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v) {
+            const __m256i bytes = _mm256_slli_epi64(rowBasesOf(c.select + i + 4 * v), 3);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows + 4 * v),
+                                _mm256_add_epi64(bank, bytes));
+        }
+    }
     AVX2_INLINE Index column(Index tap) const { return tap; }
     AVX2_INLINE __m256d lane(Index tap, int v) const
     {
@@ -415,58 +427,25 @@ __attribute__((target("avx2"), noinline)) void avx2EachRow(const Call& c, Index 
     avx2Outputs<2>(c, i + 8, EachRowTaps<2>(c, i + 8));
 }
 
-// The blocks of the avx2Loads path: sixteen outputs, all on one row or each
-// lane's tap loaded from its own row, in one loop for all sixteen.
-// All sixteen selectors hold the same value (and so name the same row).
-__attribute__((target("avx2"))) bool avx2SameSelector(const double* select)
+// The blocks of the avx2Loads path, the AVX2 blocks of the previous
+// release: sixteen outputs, all on one row or each lane's tap loaded from
+// its own row, all sixteen in one loop.
+__attribute__((target("avx2"), noinline)) void avx2EachRowOf16(const Call& c, Index i)
 {
-    const __m256d first = _mm256_broadcast_sd(select);
-    const __m256d same = _mm256_and_pd(
-        _mm256_and_pd(_mm256_cmp_pd(_mm256_loadu_pd(select), first, _CMP_EQ_OQ),
-                      _mm256_cmp_pd(_mm256_loadu_pd(select + 4), first, _CMP_EQ_OQ)),
-        _mm256_and_pd(_mm256_cmp_pd(_mm256_loadu_pd(select + 8), first, _CMP_EQ_OQ),
-                      _mm256_cmp_pd(_mm256_loadu_pd(select + 12), first, _CMP_EQ_OQ)));
-    return _mm256_movemask_pd(same) == 0xF;
+    avx2Outputs<4>(c, i, EachRowTaps<4>(c, i));
 }
 
 __attribute__((target("avx2"))) bool avx2LoadsBlock(const Call& c, Index i)
 {
-    const double* const x = window(c, i);
-    double* const out = c.out + i;
-    __m256d s0 = _mm256_loadu_pd(out), s1 = _mm256_loadu_pd(out + 4);
-    __m256d s2 = _mm256_loadu_pd(out + 8), s3 = _mm256_loadu_pd(out + 12);
-    const Index stride = tapStride(c);
-    Index tap = lastTapOffset(c);
-    if (avx2SameSelector(c.select + i) && namesRow(c.select[i], c.rows)) {
-        const double* const row = rowStart(c, c.select[i]);
-        for (Index m = 0; m < c.taps; ++m, tap -= stride) {
-            const __m256d b = _mm256_broadcast_sd(row + tap);
-            s0 = addToSum(s0, product(_mm256_loadu_pd(x + m), b));
-            s1 = addToSum(s1, product(_mm256_loadu_pd(x + m + 4), b));
-            s2 = addToSum(s2, product(_mm256_loadu_pd(x + m + 8), b));
-            s3 = addToSum(s3, product(_mm256_loadu_pd(x + m + 12), b));
-        }
-    } else {
-        // Gathering each lane's tap costs more than building the vector
-        // from two-lane halves.
-        const double* r[avx2BlockSize];
-        if (!rowStarts(c, i, avx2BlockSize, r))
-            return false;
-        for (Index m = 0; m < c.taps; ++m, tap -= stride) {
-            const __m256d b0 = lanesOf(r[0] + tap, r[1] + tap, r[2] + tap, r[3] + tap);
-            const __m256d b1 = lanesOf(r[4] + tap, r[5] + tap, r[6] + tap, r[7] + tap);
-            const __m256d b2 = lanesOf(r[8] + tap, r[9] + tap, r[10] + tap, r[11] + tap);
-            const __m256d b3 = lanesOf(r[12] + tap, r[13] + tap, r[14] + tap, r[15] + tap);
-            s0 = addToSum(s0, product(_mm256_loadu_pd(x + m), b0));
-            s1 = addToSum(s1, product(_mm256_loadu_pd(x + m + 4), b1));
-            s2 = addToSum(s2, product(_mm256_loadu_pd(x + m + 8), b2));
-            s3 = addToSum(s3, product(_mm256_loadu_pd(x + m + 12), b3));
-        }
-    }
-    _mm256_storeu_pd(out, s0);
-    _mm256_storeu_pd(out + 4, s1);
-    _mm256_storeu_pd(out + 8, s2);
-    _mm256_storeu_pd(out + 12, s3);
+    const double* const select = c.select + i;
+    const Selectors16 s = selectors16(select);
+    // Checked first, so that no selector outside [1, A] is ever converted.
+    if (!allNameRows(c, s))
+        return false;
+    if (laneMask<_CMP_EQ_OQ>(s, _mm256_broadcast_sd(select)) == allSixteen)
+        avx2Outputs<4>(c, i, OneRowTaps{rowStart(c, select[0])});
+    else
+        avx2EachRowOf16(c, i);
     return true;
 }
 
