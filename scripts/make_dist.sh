@@ -2,11 +2,15 @@
 # Makes the distribution archive k__vfir_rsum-<version>.zip: the plug-ins for
 # MATLAB (.mexa64, and .dll when the Windows build made them), the Octave
 # builds in octave/, the help texts and INSTALL.txt, all in one folder
-# k__vfir_rsum-<version>/.  The version is packaging/VERSION.
+# k__vfir_rsum-<version>/; and beside it the Octave package
+# k__vfir_rsum-<version>.tar.gz, which "pkg install" builds from the sources
+# (scripts/make_octave_package.sh).  The version is packaging/VERSION.
+# Prints the names of both archives.
 #
 #   scripts/make_dist.sh                 set up and build into dist/ (as
 #                                        build.sh does), then pack dist/ into
 #                                        dist/k__vfir_rsum-<version>.zip
+#                                        (and .tar.gz)
 #   scripts/make_dist.sh DIST [OUT]      pack an already built DIST folder
 #                                        into OUT (default DIST); no build
 #
@@ -62,4 +66,5 @@ rm -f "$archive"
 # -D: no entries for the folders themselves; -X: no owner or extra attributes.
 (cd "$stage" && zip -q -r -D -X "$archive" "$name")
 echo "$archive"
+SOURCE_DATE_EPOCH=$stamp "$root/scripts/make_octave_package.sh" "$out"
 [ $windows = 1 ] || echo "note: no Windows plug-ins in $dist; the archive holds the Linux and Octave builds only" >&2

@@ -8,7 +8,10 @@ if(OCTAVE_CLI)
   if(MKOCTFILE)
     add_test(NAME mex_script_in_octave COMMAND ${TESTS_DIR}/octave/mex_script_test.sh
       ${PROJECT_SOURCE_DIR})
-    set_tests_properties(mex_script_in_octave PROPERTIES LABELS other_hosts)
+    # The package, made from the sources and installed into a fresh prefix.
+    add_test(NAME octave_package COMMAND ${TESTS_DIR}/octave/package_test.sh
+      ${PROJECT_SOURCE_DIR})
+    set_tests_properties(mex_script_in_octave octave_package PROPERTIES LABELS other_hosts)
   else()
     message(WARNING "mkoctfile not found (Debian octave-dev): the mex script and the Octave "
       "package are not tested")
