@@ -17,3 +17,17 @@ if(OCTAVE_CLI)
       "package are not tested")
   endif()
 endif()
+
+# Many signals at once on the parallel package's workers, against a loop.
+if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
+  execute_process(COMMAND ${OCTAVE_CLI} --norc --no-history --quiet --eval "pkg load parallel"
+    RESULT_VARIABLE no_parallel OUTPUT_QUIET ERROR_QUIET)
+  if(no_parallel)
+    message(WARNING "Octave's parallel package (Debian octave-parallel) not found: the "
+      "parallel workers are not tested")
+  else()
+    add_test(NAME octave_parallel_workers COMMAND ${TESTS_DIR}/octave/run_in_octave.sh octave
+      ${PLUGINS_DIST_DIR} ${TESTS_DIR}/octave/test_parallel.m)
+    set_tests_properties(octave_parallel_workers PROPERTIES LABELS other_hosts)
+  endif()
+endif()
