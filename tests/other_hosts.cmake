@@ -31,3 +31,52 @@ if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
     set_tests_properties(octave_parallel_workers PROPERTIES LABELS other_hosts)
   endif()
 endif()
+
+# The portable kernels, built for this machine with the deliverables'
+# options, so that the portable code is checked on every run.
+set(PLUGINS_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+include(${PROJECT_SOURCE_DIR}/cmake/PortableKernels.cmake)
+add_portable_kernel_tests(portable ${PLUGIN_COMPILE_OPTIONS})
+foreach(suite ${PORTABLE_KERNEL_TESTS})
+  add_test(NAME portable_${suite} COMMAND portable_${suite})
+endforeach()
+# The x86-64 kernels pass the contraction check too.
+add_executable(contraction_check ${TESTS_DIR}/contraction_check.cpp)
+target_link_libraries(contraction_check PRIVATE linux_kernels GTest::gtest_main)
+target_compile_options(contraction_check PRIVATE ${KERNEL_TEST_OPTIONS})
+add_test(NAME contraction_check COMMAND contraction_check)
+
+# The same tests on ARM64: cross-built with GCC and with clang
+# (tests/aarch64/), run under qemu's user-mode emulator with the cross
+# sysroot.
+find_program(QEMU_AARCH64 qemu-aarch64)
+find_program(AARCH64_GXX aarch64-linux-gnu-g++)
+find_program(AARCH64_CLANGXX NAMES clang++ clang++-14)
+set(AARCH64_SYSROOT /usr/aarch64-linux-gnu)
+if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND EXISTS ${AARCH64_SYSROOT}/lib)
+  include(ExternalProject)
+  foreach(compiler gcc clang)
+    set(binary_dir ${CMAKE_BINARY_DIR}/aarch64-${compiler})
+    set(byproducts)
+    foreach(suite ${PORTABLE_KERNEL_TESTS})
+      list(APPEND byproducts ${binary_dir}/aarch64_${suite})
+    endforeach()
+    ExternalProject_Add(aarch64_${compiler}_kernels
+      SOURCE_DIR ${TESTS_DIR}/aarch64
+      BINARY_DIR ${binary_dir}
+      CMAKE_ARGS
+        -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchain-aarch64-linux-gnu-${compiler}.cmake
+        -DCMAKE_BUILD_TYPE=Release
+      BUILD_ALWAYS ON
+      INSTALL_COMMAND ""
+      BUILD_BYPRODUCTS ${byproducts})
+    foreach(suite ${PORTABLE_KERNEL_TESTS})
+      add_test(NAME aarch64_${compiler}_${suite}
+        COMMAND ${QEMU_AARCH64} -L ${AARCH64_SYSROOT} ${binary_dir}/aarch64_${suite})
+      set_tests_properties(aarch64_${compiler}_${suite} PROPERTIES LABELS other_hosts TIMEOUT 600)
+    endforeach()
+  endforeach()
+else()
+  message(WARNING "qemu-aarch64, the aarch64 cross toolchain or clang not found (scripts/setup.sh "
+    "all installs them): the portable kernels are not tested on ARM64")
+endif()
