@@ -1,8 +1,10 @@
 %K__RSUM  Running window sums, written in place.
 %   K__RSUM(OUT, SIGNAL, WIDTH, AHEAD, OPTION) overwrites the first N
-%   elements of OUT, N = SIZE(OUT, 1), with the sums of SIGNAL over a window
-%   of WIDTH samples that ends AHEAD samples after the current one, cut at
-%   both ends of the first N samples:
+%   elements of OUT, N = the number of ROWS of OUT, SIZE(OUT, 1), with the
+%   sums of SIGNAL over a window of WIDTH samples that ends AHEAD samples
+%   after the current one, cut at both ends of the first N samples.  Make
+%   OUT a column, OUT = ZEROS(N, 1): a row ZEROS(1, N) has one row and gets
+%   one output, without any message.
 %
 %     OUT(i) = SIGNAL(a) + ... + SIGNAL(b),
 %     a = max(1, i + AHEAD - WIDTH + 1),  b = min(N, i + AHEAD).
@@ -14,8 +16,8 @@
 %   large one has left the window, and a NaN or Inf sample makes every later
 %   output NaN or Inf.
 %
-%   OUT     Real double array; its number of rows is N (use a column).  Its
-%           old contents are never read.
+%   OUT     Real double array; its number of rows is N (use a column),
+%           whatever its other dimensions.  Its old contents are never read.
 %   SIGNAL  Real double array of at least N elements, not sharing storage
 %           with OUT.
 %   WIDTH   Window length in samples, at least 1.  Fractions truncate.
@@ -23,12 +25,25 @@
 %           AHEAD = 0 sums the WIDTH samples up to i; WIDTH = 2*AHEAD + 1
 %           centres the window on i.  Any integer is allowed: a window that
 %           lies wholly outside the signal sums to 0.
-%   OPTION  Summation method; only 1 exists.
+%   OPTION  Summation method; only 1 exists ('1' is 49 and is refused).
+%   WIDTH, AHEAD and OPTION are the host's scalar values of what is passed:
+%   the first element of any numeric, char or logical array, the real part
+%   of a complex one ([3 9] acts as 3, 1+2i as 1, 'a' as 97).
 %
 %   K__RSUM returns nothing: it writes into OUT itself.  OUT must therefore
 %   own its storage: create it with ZEROS right before the call, and never
 %   pass a variable copied from another one (B = A shares A's data until one
 %   of them is changed, so K__RSUM(B, ...) would change A too).
+%   Two shares are easy to miss:
+%   - A literal: in Octave O = [0; 0] (or O = 0) shares the constant stored
+%     in the code, so the call changes the code itself: this prints 0 0,
+%     then 5 6, the sums the first run wrote:
+%       for k = 1:2, o = [0; 0]; disp(o'); k__rsum(o, [5; 6], 1, 0, 1); end
+%     With o = zeros(2, 1) it prints 0 0 every time.
+%   - An argument of your own function shares the caller's variable:
+%       function f(o), k__rsum(o, [1; 2; 3], 1, 0, 1); end
+%     then o = zeros(3, 1); f(o); leaves o = [1; 2; 3].  Make OUT with ZEROS
+%     inside the function and return it.
 %
 %   Example: centred sums of 5 samples.
 %     x = (1:10)';
@@ -41,6 +56,13 @@
 %     "K_RSUM requires five input arguments."
 %     "K_RSUM requires zero output arguments."
 %         Call it as K__RSUM(OUT, SIGNAL, WIDTH, AHEAD, OPTION), with no output.
+%     "invalid conversion from real matrix to real scalar"
+%     "octave_base_value::double_value (): wrong type argument 'cell'"
+%         Octave's own messages, not headed by K_RSUM: WIDTH, AHEAD or
+%         OPTION is empty ([]) or a cell, which has no scalar value, and
+%         Octave refuses it before the plug-in looks at anything.  Other
+%         empty or non-numeric values give the same messages naming their
+%         own class (character matrix, 'scalar struct', ...).  Pass numbers.
 %     "'SumFastLong' not programmed yet."
 %         OPTION 2 (or 2.5) names a method that does not exist: use 1.
 %     "Bogus value for 'Option'."
@@ -62,5 +84,9 @@
 %     "K_RSUM: Out and Signal must not share storage."
 %         The same array (or a plain copy of it) passed as both: the running
 %         sum would read outputs it has already written.  Make OUT with ZEROS.
+%
+%   In GNU Octave put the archive's octave/ folder on the path, not its top
+%   folder: Octave skips the .mexa64 file there, finds only this help file,
+%   and K__RSUM(...) stops with "invalid call to script .../k__rsum.m".
 %
 %   See also K__VFIR, MOVSUM, CUMSUM.

@@ -57,4 +57,12 @@ PLUGINS_EXPECTED_DIR=$top/octave "$here/octave/run_in_octave.sh" octave "$top" \
   "$here/octave/smoke_test.m" || { echo "FAIL: the Octave builds from the archive"; failed=1; }
 "$here/octave/run_in_octave.sh" mexa64 "$top" "$here/octave/smoke_test.m" "$standin" \
   || { echo "FAIL: the .mexa64 files from the archive"; failed=1; }
+
+# Octave needs the octave/ folder: with the top folder on its path it skips
+# the .mexa64 and takes the help text k__vfir.m for a script, the symptom the
+# installation notes name.
+symptom=$(cd "$work" && octave-cli --norc --no-history --quiet --path "$top" --eval \
+  'try, k__vfir(zeros(1, 2), [1 1], 1, [1 1], 0); catch err, disp(err.message); end' 2>&1)
+[ "$symptom" = "invalid call to script $top/k__vfir.m" ] || {
+  echo "FAIL: k__vfir with the top folder on Octave's path gave: $symptom"; failed=1; }
 exit $failed

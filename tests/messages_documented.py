@@ -8,6 +8,12 @@ Each must appear word for word in the plug-in's help text
 (plugins/<plugin>.m) and in README.md; and every quoted message headed by a
 plug-in's name in either document must be one the gateways really give, so a
 message renamed in a gateway cannot live on in the documents.
+
+The messages with which Octave itself refuses a scalar argument that has no
+scalar value are quoted in both documents too, and each is one that the
+Octave tests of both plug-ins expect.  The frames recipe of the README is,
+line for line, the one in the help text of k__vfir, which the Octave tests
+run.
 """
 import re
 import sys
@@ -15,6 +21,12 @@ from pathlib import Path
 
 PLUGINS = ("k__vfir", "k__rsum")
 HEADED = re.compile(r'"((?:K__VFIR|K_RSUM)\b[^"]*)"')
+# Octave's own refusals of an empty array and of a cell as a scalar argument.
+HOST_MESSAGES = (
+    "invalid conversion from real matrix to real scalar",
+    "octave_base_value::double_value (): wrong type argument 'cell'",
+)
+RECIPE_CALL = "k__vfir(o, x(from:to), bank, sel(from:to), S);"
 
 
 def string_literals(source):
@@ -62,6 +74,21 @@ def prose(text, comment_leader=None):
     return " ".join(text.split())
 
 
+def frames_recipes(readme, help_text):
+    """The README's fenced block holding the frames call, and the help text's
+    code from "M = numel(x);" to "end", each as a list of stripped lines."""
+    blocks = re.findall(r"```matlab\n(.*?)```", readme, re.S)
+    readme_recipe = next((b.strip().splitlines() for b in blocks if RECIPE_CALL in b), None)
+    lines = [line.lstrip().lstrip("%").strip() for line in help_text.splitlines()]
+    help_recipe = None
+    if "M = numel(x);  K = size(bank, 2);" in lines:
+        start = lines.index("M = numel(x);  K = size(bank, 2);")
+        end = lines.index("end", start)
+        help_recipe = lines[start:end + 1]
+    strip = lambda recipe: recipe and [line.strip() for line in recipe]
+    return strip(readme_recipe), strip(help_recipe)
+
+
 def main(root):
     root = Path(root)
     readme = prose((root / "README.md").read_text())
@@ -84,6 +111,21 @@ def main(root):
         for quoted in HEADED.findall(text):
             if quoted not in everything:
                 failures.append(f'{where} quotes "{quoted}", which no gateway gives')
+    for message in HOST_MESSAGES:
+        for where, text in documents:
+            if f'"{message}"' not in text:
+                failures.append(f'{where} does not quote Octave\'s "{message}"')
+        for plugin in PLUGINS:
+            test = (root / "tests" / "octave" / f"test_{plugin}.m").read_text()
+            if "'" + message.replace("'", "''") + "'" not in test:
+                failures.append(f'tests/octave/test_{plugin}.m does not expect "{message}"')
+    readme_recipe, help_recipe = frames_recipes((root / "README.md").read_text(),
+                                                (root / "plugins" / "k__vfir.m").read_text())
+    if not readme_recipe or not help_recipe:
+        failures.append("no frames recipe found in README.md or in help k__vfir")
+    elif readme_recipe != help_recipe:
+        line = next((r, h) for r, h in zip(readme_recipe + [""], help_recipe + [""]) if r != h)
+        failures.append(f'the frames recipes differ: README.md "{line[0]}", help k__vfir "{line[1]}"')
     for failure in failures:
         print("FAIL", failure)
     print(f"{len(everything)} messages checked, {len(failures)} failures")

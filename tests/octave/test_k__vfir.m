@@ -2,6 +2,30 @@
 % the same variable passed twice.  Exits non-zero on any failure.
 plugin_test_helpers;
 
+function out = out_from_literal()
+  out = [0 0];
+  k__vfir(out, [5 5], 1, [1 1], 0);
+end
+
+function add_ramp(out)
+  k__vfir(out, [1 2 3], 1, [1 1 1], 0);
+end
+
+% The frames recipe of the help text, as printed there (from its line
+% "M = numel(x); ..." to its "end"), or '' if it is not found.
+function recipe = frames_recipe()
+  lines = strtrim(strsplit(evalc('help k__vfir'), "\n"));
+  from = find(strncmp(lines, 'M = numel(x);', 13), 1);
+  to = from - 1 + find(strcmp(lines(from:end), 'end'), 1);
+  recipe = strjoin(lines(from:to), "\n");
+end
+
+% RECIPE run on the signal X, computing y = zeros(1, numel(X)) followed by
+% k__vfir(y, X, BANK, SEL, S) L outputs at a time.
+function y = vfir_in_frames(recipe, x, bank, sel, S, L)
+  eval(recipe);
+end
+
 s = [1 2 4 8 16];
 t = [1 10 100];
 o = ones(1, 5);
@@ -24,6 +48,8 @@ vfirCases = {
   {'1x5 Out', [1 12 124 248 496], z, s, t, o, 0}
   {'5x1 Out: N=1', [21; 1; 1; 1; 1], ones(5, 1), [2 3 5 7 11], [10 100], o, 0}
   {'2x3 Out: N=3', [1 124 0; 12 0 0], zeros(2, 3), [1 2 4], t, [1 1 1], 0}
+  {'1x3x2 Out: N=6', [1 2 3 4 5 6], zeros(1, 3, 2), 1:6, 1, ones(1, 6), 0}
+  {'2x2x2 Bank acts as 2x4', [1 8 14 40], [0 0 0 0], [1 2 3 4], reshape(1:8, 2, 2, 2), [1 2 1 2], 0}
   {'Shift 1.9', [12 124 248 496 960], z, s, t, o, 1.9}
   {'Shift -0.9', [1 12 124 248 496], z, s, t, o, -0.9}
   {'longer Signal and Select', [1 12 124], [0 0 0], s, t, [1 1 1 NaN 0], 0}
@@ -32,6 +58,13 @@ vfirCases = {
   {'largest Shift', o, o, s, t, o, 2147483647}
   {'smallest Shift', o, o, s, t, o, -2147483648}
   {'Out zeros(5,0)', zeros(5, 0), zeros(5, 0), s, t, o, 0}
+  % Shift is the host's scalar value of what is passed: its first element,
+  % the real part of a complex one, a char's code.
+  {'Shift [2 5] acts as 2', [124 248 496 960 1600], z, s, t, o, [2 5]}
+  {'Shift 1+2i acts as 1', [12 124 248 496 960], z, s, t, o, 1 + 2i}
+  {'Shift true acts as 1', [12 124 248 496 960], z, s, t, o, true}
+  {'Shift int8(2) acts as 2', [124 248 496 960 1600], z, s, t, o, int8(2)}
+  {'Shift ''a'' acts as 97', [98 99 100 zeros(1, 97)], zeros(1, 100), 1:100, 1, ones(1, 100), 'a'}
   % Refusals.
   {'Out int32', 'K__VFIR: Out must be a real double array.', int32(z), s, t, o, 0}
   {'Out single', 'K__VFIR: Out must be a real double array.', single(z), s, t, o, 0}
@@ -50,6 +83,11 @@ vfirCases = {
   {'selector 0.5', 'K__VFIR: each Select value must lie between 1 and the number of rows of Bank.', z, s, t, [1 1 1 1 0.5], 0}
   {'selector A+1', 'K__VFIR: each Select value must lie between 1 and the number of rows of Bank.', z, s, t, [1 2 1 1 1], 0}
   {'selector NaN', 'K__VFIR: each Select value must lie between 1 and the number of rows of Bank.', z, s, t, [1 NaN 1 1 1], 0}
+  {'selector A+0.5', 'K__VFIR: each Select value must lie between 1 and the number of rows of Bank.', [0 0], [1 1], [1; 2; 3], [1 3.5], 0}
+  % A Shift without a scalar value is refused by the host itself, before
+  % any check of the plug-in (Out int32 would be refused after it).
+  {'Shift []', 'invalid conversion from real matrix to real scalar', int32(z), s, t, o, []}
+  {'Shift a cell', 'octave_base_value::double_value (): wrong type argument ''cell''', int32(z), s, t, o, {0}}
 };
 
 failed = run_table('k__vfir', vfirCases);
@@ -75,6 +113,54 @@ x = fresh([1 1]);
 failed += expect_error('Out is Select', @() k__vfir(x, [1 1], [1 1], x, 1), ...
                        'K__VFIR: each Select value must lie between 1 and the number of rows of Bank.');
 failed += expect_equal('Out is Select: terms kept', x, [2 1]);
+
+% Out shares its storage without the code saying so.  A literal is the
+% constant stored in the code: each run of the line starts from what the
+% previous one wrote, and a result already returned changes with it.  ZEROS
+% makes a new array every time.
+fromLiteral = zeros(3, 2);
+fromZeros = zeros(3, 2);
+for k = 1:3
+  x = [0 0];
+  k__vfir(x, [5 5], 1, [1 1], 0);
+  fromLiteral(k, :) = x;
+  x = zeros(1, 2);
+  k__vfir(x, [5 5], 1, [1 1], 0);
+  fromZeros(k, :) = x;
+end
+failed += expect_equal('a literal Out changes the literal', fromLiteral, [5 5; 10 10; 15 15]);
+failed += expect_equal('a zeros Out starts from 0 every time', fromZeros, [5 5; 5 5; 5 5]);
+first = out_from_literal();
+second = out_from_literal();
+failed += expect_equal('a literal Out: both results changed', [first; second], [10 10; 10 10]);
+% An argument of the user's own function shares the caller's variable.
+x = zeros(1, 3);
+add_ramp(x);
+failed += expect_equal('Out as a function argument: the caller''s array changed', x, [1 2 3]);
+
+% Frames: the recipe the help text gives (the README prints the same),
+% against one call on the whole signal, bit for bit, for frames shorter
+% than, equal to and longer than the filter, shifts from behind the filter
+% to beyond it, and a last frame that is cut short or is the whole signal.
+recipe = frames_recipe();
+if isempty(strfind(recipe, 'k__vfir(o, x(from:to), bank, sel(from:to), S);'))
+  printf('FAIL help k__vfir: no frames recipe found, got "%s"\n', recipe);
+  failed += 1;
+else
+  randn('state', 15);
+  m = 301;
+  x = randn(1, m);
+  bank = randn(3, 7);
+  sel = randi(3, 1, m);
+  for shift = [-2 0 1 3 6 9]
+    whole = zeros(1, m);
+    k__vfir(whole, x, bank, sel, shift);
+    for frame = [1 2 5 7 64 m m + 10]
+      failed += expect_equal(sprintf('frames of %d, Shift %d', frame, shift), ...
+                             vfir_in_frames(recipe, x, bank, sel, shift, frame), whole);
+    end
+  end
+end
 
 failed += check_help('k__vfir', {'K__VFIR(OUT, SIGNAL, BANK, SELECT, SHIFT)', 'ZEROS', 'Example'});
 
