@@ -53,7 +53,7 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/$name/octave"
 for f in "${files[@]}"; do cp "$dist/$f" "$stage/$name/$f"; done
-sed "s/@VERSION@/$version/" "$root/packaging/INSTALL.txt" > "$stage/$name/INSTALL.txt"
+sed "s/@VERSION@/$version/g" "$root/packaging/INSTALL.txt" > "$stage/$name/INSTALL.txt"
 
 # One time stamp for every entry, in the past (a host may warn about files
 # from the future): SOURCE_DATE_EPOCH, else the last commit, else now - 2 s.
