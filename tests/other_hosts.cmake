@@ -46,19 +46,20 @@ target_link_libraries(contraction_check PRIVATE linux_kernels GTest::gtest_main)
 target_compile_options(contraction_check PRIVATE ${KERNEL_TEST_OPTIONS})
 add_test(NAME contraction_check COMMAND contraction_check)
 
-# The same tests on ARM64: cross-built with GCC and with clang
-# (tests/aarch64/), run under qemu's user-mode emulator with the cross
-# sysroot.
+# The same tests on ARM64, and the gateway tests with both plug-ins on the
+# portable kernels: cross-built with GCC and with clang (tests/aarch64/),
+# run under qemu's user-mode emulator with the cross sysroot.
 find_program(QEMU_AARCH64 qemu-aarch64)
 find_program(AARCH64_GXX aarch64-linux-gnu-g++)
 find_program(AARCH64_CLANGXX NAMES clang++ clang++-14)
 set(AARCH64_SYSROOT /usr/aarch64-linux-gnu)
 if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND EXISTS ${AARCH64_SYSROOT}/lib)
   include(ExternalProject)
+  set(aarch64_suites ${PORTABLE_KERNEL_TESTS} gateway_tests)
   foreach(compiler gcc clang)
     set(binary_dir ${CMAKE_BINARY_DIR}/aarch64-${compiler})
     set(byproducts)
-    foreach(suite ${PORTABLE_KERNEL_TESTS})
+    foreach(suite ${aarch64_suites})
       list(APPEND byproducts ${binary_dir}/aarch64_${suite})
     endforeach()
     ExternalProject_Add(aarch64_${compiler}_kernels
@@ -70,7 +71,7 @@ if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND EXISTS ${AARCH64_SYSROOT
       BUILD_ALWAYS ON
       INSTALL_COMMAND ""
       BUILD_BYPRODUCTS ${byproducts})
-    foreach(suite ${PORTABLE_KERNEL_TESTS})
+    foreach(suite ${aarch64_suites})
       add_test(NAME aarch64_${compiler}_${suite}
         COMMAND ${QEMU_AARCH64} -L ${AARCH64_SYSROOT} ${binary_dir}/aarch64_${suite})
       set_tests_properties(aarch64_${compiler}_${suite} PROPERTIES LABELS other_hosts TIMEOUT 600)
