@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 scripts/build_all.sh
 echo
 echo "Deliverables in dist/:"
-for f in dist/*.mexa64 dist/*.dll dist/*.m dist/octave/*; do
+for f in dist/*.mexa64 dist/*.mexw64 dist/*.dll dist/*.m dist/octave/*; do
   [ -e "$f" ] && echo "  $f"
 done
 echo

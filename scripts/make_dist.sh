@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the distribution archive k__vfir_rsum-<version>.zip: the plug-ins for
-# MATLAB (.mexa64, and .dll when the Windows build made them), the Octave
+# MATLAB (.mexa64, and .dll and .mexw64 when the Windows builds made them), the Octave
 # builds in octave/, the help texts and INSTALL.txt, all in one folder
 # k__vfir_rsum-<version>/; and beside it the Octave package
 # k__vfir_rsum-<version>.tar.gz, which "pkg install" builds from the sources
@@ -14,7 +14,8 @@
 #   scripts/make_dist.sh DIST [OUT]      pack an already built DIST folder
 #                                        into OUT (default DIST); no build
 #
-# REQUIRE_WINDOWS=1 refuses to pack without the two .dll files.
+# REQUIRE_WINDOWS=1 refuses to pack without the two .dll files, REQUIRE_WIN64=1
+# without the two .mexw64 files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -40,10 +41,17 @@ for plugin in k__vfir k__rsum; do
   want octave/$plugin.mex
   want octave/$plugin.m
 done
+# Each Windows platform's pair of files: both when either is there or the
+# pair is required.
 windows=0
-[ -f "$dist/k__vfir.dll" ] || [ -f "$dist/k__rsum.dll" ] || [ "${REQUIRE_WINDOWS:-0}" = 1 ] \
-  && windows=1
-if [ $windows = 1 ]; then want k__vfir.dll; want k__rsum.dll; fi
+wantPair() {
+  local ext=$1 required=$2
+  if [ -f "$dist/k__vfir.$ext" ] || [ -f "$dist/k__rsum.$ext" ] || [ "$required" = 1 ]; then
+    want k__vfir.$ext; want k__rsum.$ext; windows=1
+  fi
+}
+wantPair dll "${REQUIRE_WINDOWS:-0}"
+wantPair mexw64 "${REQUIRE_WIN64:-0}"
 if [ ${#missing[@]} -gt 0 ]; then
   echo "make_dist: missing from $dist: ${missing[*]} (build them first)" >&2
   exit 1

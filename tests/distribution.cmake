@@ -3,14 +3,17 @@
 
 if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
   # The archive, unpacked and run.  When this build makes the Windows
-  # plug-ins the archive must hold them.
-  if(PLUGINS_BUILD_WIN32)
-    set(DIST_WINDOWS required)
-  else()
-    set(DIST_WINDOWS optional)
-  endif()
+  # plug-ins of a platform the archive must hold them.
+  foreach(platform WIN32 WIN64)
+    if(PLUGINS_BUILD_${platform})
+      set(DIST_${platform} required)
+    else()
+      set(DIST_${platform} optional)
+    endif()
+  endforeach()
   add_test(NAME distribution_archive COMMAND ${TESTS_DIR}/distribution_test.sh
-    ${PROJECT_SOURCE_DIR} ${PLUGINS_DIST_DIR} ${DIST_WINDOWS} ${CMAKE_BINARY_DIR}/standin)
+    ${PROJECT_SOURCE_DIR} ${PLUGINS_DIST_DIR} ${DIST_WIN32} ${CMAKE_BINARY_DIR}/standin
+    ${DIST_WIN64})
   set_tests_properties(distribution_archive PROPERTIES LABELS distribution)
 endif()
 

@@ -3,11 +3,12 @@
 # that it holds exactly the expected files (each the same as the one built),
 # and runs the plug-ins from the unpacked folder in octave-cli: the Octave
 # builds as they are, the .mexa64 files with the stand-in host libraries.
-#   distribution_test.sh SOURCE_DIR DIST WINDOWS STANDIN_DIR
+#   distribution_test.sh SOURCE_DIR DIST WINDOWS STANDIN_DIR [WIN64]
 # WINDOWS: "required" (the build makes the .dll files: the archive must hold
-# them) or "optional" (they are expected exactly when DIST holds them).
+# them) or "optional" (they are expected exactly when DIST holds them); WIN64
+# the same for the .mexw64 files (default optional).
 set -euo pipefail
-src=$1 dist=$2 windows=$3 standin=$4
+src=$1 dist=$2 windows=$3 standin=$4 win64=${5:-optional}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -16,7 +17,8 @@ version=$(tr -d ' \n' < "$src/packaging/VERSION")
 name=k__vfir_rsum-$version
 
 env_windows=()
-[ "$windows" = required ] && env_windows=(REQUIRE_WINDOWS=1)
+[ "$windows" = required ] && env_windows+=(REQUIRE_WINDOWS=1)
+[ "$win64" = required ] && env_windows+=(REQUIRE_WIN64=1)
 env "${env_windows[@]}" "$src/scripts/make_dist.sh" "$dist" "$work/out" > "$work/made.txt" 2> "$work/made.err" \
   || { cat "$work/made.txt" "$work/made.err"; echo "FAIL: make_dist.sh failed"; exit 1; }
 archive=$work/out/$name.zip
@@ -30,6 +32,9 @@ expected=(INSTALL.txt k__vfir.mexa64 k__rsum.mexa64 k__vfir.m k__rsum.m
           octave/k__vfir.mex octave/k__rsum.mex octave/k__vfir.m octave/k__rsum.m)
 if [ "$windows" = required ] || [ -f "$dist/k__vfir.dll" ]; then
   expected+=(k__vfir.dll k__rsum.dll)
+fi
+if [ "$win64" = required ] || [ -f "$dist/k__vfir.mexw64" ]; then
+  expected+=(k__vfir.mexw64 k__rsum.mexw64)
 fi
 printf "$name/%s\n" "${expected[@]}" | sort > "$work/expected.txt"
 unzip -Z1 "$archive" | sort > "$work/listed.txt"

@@ -1,5 +1,6 @@
 #include "gateway_cases.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +19,7 @@ const double two31 = 2147483648.0;
 const double two32 = 4294967296.0;
 
 // A count of 2^32 or more, which only a 64-bit size_t holds; rows using it
-// run on 64-bit Linux only.
+// run on the x86-64 builds only.
 constexpr std::size_t beyond32Bits(unsigned long long count)
 {
     return static_cast<std::size_t>(count);
@@ -92,7 +93,53 @@ bool appliesTo(const GatewayCase& c, Platform platform)
     return c.platform == Platform::any || c.platform == platform;
 }
 
-Call buildCall(const GatewayCase& c)
+namespace {
+
+// A signalling NaN's bit pattern, with the guard's position in its payload.
+double guardWord(std::size_t position)
+{
+    const std::uint64_t bits = 0x7FF4A5A5A5A50000u + position;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Moves the array's storage into a block with guard words on either side.
+void surroundWithGuards(mxArray& array, std::size_t argument, std::vector<Call::Guarded>& guarded)
+{
+    if (!array.storage)
+        return;
+    const std::size_t length = array.capacity * (array.complex ? 2 : 1);
+    std::shared_ptr<double[]> block(new double[length + 2 * guardWords]);
+    for (std::size_t g = 0; g < guardWords; ++g) {
+        block[g] = guardWord(g);
+        block[guardWords + length + g] = guardWord(guardWords + g);
+    }
+    std::copy_n(array.storage.get(), length, block.get() + guardWords);
+    array.storage = std::shared_ptr<double[]>(block, block.get() + guardWords);
+    guarded.push_back({argument, array.storage.get(), length});
+}
+
+}  // namespace
+
+std::string brokenGuards(const Call& call)
+{
+    std::string broken;
+    for (const Call::Guarded& g : call.guarded) {
+        for (std::size_t w = 0; w < guardWords; ++w) {
+            const double before = guardWord(w), after = guardWord(guardWords + w);
+            if (std::memcmp(g.data - guardWords + w, &before, sizeof before) != 0 ||
+                std::memcmp(g.data + g.length + w, &after, sizeof after) != 0) {
+                broken += (broken.empty() ? "" : ", ") + std::string("argument ") +
+                          std::to_string(g.argument + 1);
+                break;
+            }
+        }
+    }
+    return broken;
+}
+
+Call buildCall(const GatewayCase& c, Guards guards)
 {
     Call call;
     for (const ArgumentArray& argument : c.args) {
@@ -107,6 +154,8 @@ Call buildCall(const GatewayCase& c)
                                        argument.sparse ? argument.values.size() : 0);
             for (std::size_t i = 0; i < argument.values.size() && i < array->capacity; ++i)
                 array->storage[i] = argument.values[i];
+            if (guards == Guards::around)
+                surroundWithGuards(*array, call.arrays.size(), call.guarded);
         }
         call.prhs.push_back(array.get());
         call.arrays.push_back(std::move(array));
@@ -134,6 +183,10 @@ std::string mismatch(const GatewayCase& c, const std::vector<double>& outBefore,
     if (!sameValues(after, expected))
         problems += (problems.empty() ? "" : "; ") + std::string("Out ") + describe(after) +
                     ", expected " + describe(expected);
+    const std::string broken = brokenGuards(call);
+    if (!broken.empty())
+        problems += (problems.empty() ? "" : "; ") + std::string("guard words changed around ") +
+                    broken;
     return problems;
 }
 
@@ -272,7 +325,7 @@ std::vector<GatewayCase> vfirCases()
          tooLarge},
         {"Select of 2^32 + 5 elements", 0,
          {zeros5, sig, taps, huge({1, beyond32Bits(4294967301u)}), scalar(0)}, tooLarge, {},
-         Platform::linux64},
+         Platform::x86_64},
         {"Bank of 2^16 x 2^15", 0, {zeros5, sig, huge({65536, 32768}), ones5, scalar(0)},
          tooLarge},
         {"Out of 2^31 columns and no rows", 0,
@@ -400,11 +453,11 @@ std::vector<GatewayCase> rsumCases()
         {"Option NaN", 0, call(3, 1, nan), bogus},
         {"Option +Inf", 0, call(3, 1, inf), bogus},
         {"Option -Inf", 0, call(3, 1, -inf), bogus},
-        {"Option 2^32+1 on Linux", 0, call(3, 1, two32 + 1), bogus, {}, Platform::linux64},
-        {"Option 2^32+2 on Linux", 0, call(3, 1, two32 + 2), bogus, {}, Platform::linux64},
-        {"Option 2^32+1 on Windows", 0, call(3, 1, two32 + 1), "", {3, 7, 14, 28, 56, 48},
-         Platform::win32},
-        {"Option 2^32+2 on Windows", 0, call(3, 1, two32 + 2), fastLong, {}, Platform::win32},
+        {"Option 2^32+1 on x86-64", 0, call(3, 1, two32 + 1), bogus, {}, Platform::x86_64},
+        {"Option 2^32+2 on x86-64", 0, call(3, 1, two32 + 2), bogus, {}, Platform::x86_64},
+        {"Option 2^32+1 on x87", 0, call(3, 1, two32 + 1), "", {3, 7, 14, 28, 56, 48},
+         Platform::x87},
+        {"Option 2^32+2 on x87", 0, call(3, 1, two32 + 2), fastLong, {}, Platform::x87},
         {"Option before the classes", 0,
          {ofClass(ClassId::int32, {6, 1}), sig, one, scalar(0), scalar(2)}, fastLong},
         {"Option before Width", 0, call(nan, 1, 7), bogus},
@@ -422,7 +475,7 @@ std::vector<GatewayCase> rsumCases()
         {"Out of 2^31 elements, one row", 0, {huge({1, 2147483648u}), sig, one, scalar(0), one},
          tooLarge},
         {"Signal of 2^32 elements", 0, {out6, huge({65536, 65536}), one, scalar(0), one},
-         tooLarge, {}, Platform::linux64},
+         tooLarge, {}, Platform::x86_64},
         {"Width NaN", 0, call(nan, 0), badScalar},
         {"Width Inf", 0, call(inf, 0), badScalar},
         {"Width 2^31", 0, call(two31, 0), badScalar},

@@ -39,7 +39,10 @@ ArgumentArray complexOf(ArgumentArray argument);
 ArgumentArray sparseOf(ArgumentArray argument);
 ArgumentArray huge(std::vector<std::size_t> dims);
 
-enum class Platform { any, linux64, win32 };
+// The builds a row holds for, by their arithmetic and integer conversion:
+// x86_64 (64-bit Linux and 64-bit Windows, 64-bit sizes) or x87 (32-bit
+// Windows).
+enum class Platform { any, x86_64, x87 };
 
 struct GatewayCase {
     std::string name;
@@ -58,12 +61,26 @@ std::vector<GatewayCase> rsumCases();
 
 bool appliesTo(const GatewayCase& c, Platform platform);
 
-// The handles of one call, kept alive together.
+// The handles of one call, kept alive together.  With guards, the storage
+// of each argument that has any sits between guard words of a fixed
+// pattern, which the plug-in must leave as they are.
 struct Call {
     std::vector<standin::Array> arrays;
     std::vector<const mxArray*> prhs;
+    struct Guarded {
+        std::size_t argument;  // its position in prhs
+        const double* data;  // the argument's first element
+        std::size_t length;  // its doubles (both halves of complex data)
+    };
+    std::vector<Guarded> guarded;
 };
-Call buildCall(const GatewayCase& c);
+enum class Guards { none, around };
+constexpr std::size_t guardWords = 8;
+Call buildCall(const GatewayCase& c, Guards guards = Guards::none);
+
+// The arguments whose guard words the call changed, as text; empty when
+// every guard word is intact.
+std::string brokenGuards(const Call& call);
 
 // Out's stored values, taken before the call (none for a call without
 // arguments).
@@ -72,7 +89,8 @@ std::vector<double> outValues(const Call& call);
 // How a call of row c went wrong, given Out before it and the outcome: the
 // message or return that differs from the row's, and Out when it does not
 // hold what the row says (the row's values, or its values before a refused
-// call).  Empty when the call did what the row says.
+// call), and any guard word changed.  Empty when the call did what the row
+// says.
 std::string mismatch(const GatewayCase& c, const std::vector<double>& outBefore,
                      const Call& call, const standin::CallOutcome& outcome);
 

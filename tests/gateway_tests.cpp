@@ -1,13 +1,17 @@
 // The built 64-bit Linux plug-ins, loaded as the host loads them and driven
-// through the stand-in host: the case tables, and the order of the host
-// queries.
+// through the stand-in host: the case tables, the sweeps against the
+// reference loops, the same bits as the 64-bit Windows plug-ins, and the
+// order of the host queries.
 #include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "gateway_cases.hpp"
+#include "sweep_calls.hpp"
 
 namespace {
 
@@ -24,12 +28,15 @@ standin::MexFunction loadPlugin(const std::string& name)
     return reinterpret_cast<standin::MexFunction>(dlsym(handle, "mexFunction"));
 }
 
-void runTable(const std::string& plugin, const std::vector<GatewayCase>& table)
+// Runs each row that holds here, and adds each call's digest line to
+// `digests` when given.
+void runTable(const std::string& plugin, const std::vector<GatewayCase>& table,
+              std::vector<std::string>* digests = nullptr)
 {
     const standin::MexFunction entry = loadPlugin(plugin);
     ASSERT_NE(entry, nullptr);
     for (const GatewayCase& c : table) {
-        if (!cases::appliesTo(c, cases::Platform::linux64))
+        if (!cases::appliesTo(c, cases::Platform::x86_64))
             continue;
         SCOPED_TRACE(plugin + ": " + c.name);
         cases::Call call = cases::buildCall(c);
@@ -37,12 +44,43 @@ void runTable(const std::string& plugin, const std::vector<GatewayCase>& table)
         const standin::CallOutcome outcome = standin::callPlugin(
             entry, c.nlhs, static_cast<int>(call.prhs.size()), call.prhs.data());
         EXPECT_EQ(cases::mismatch(c, before, call, outcome), "");
+        if (digests)
+            digests->push_back(sweep::digestLine(
+                plugin, c.name, sweep::digest(outcome, cases::outValues(call))));
     }
 }
 
 TEST(VfirGateway, CaseTable) { runTable("k__vfir", cases::vfirCases()); }
 
 TEST(RsumGateway, CaseTable) { runTable("k__rsum", cases::rsumCases()); }
+
+TEST(VfirGateway, SweepAgainstReferenceLoops) { runTable("k__vfir", sweep::vfirCalls()); }
+
+TEST(RsumGateway, SweepAgainstReferenceLoops) { runTable("k__rsum", sweep::rsumCalls()); }
+
+// The digest file the 64-bit Windows test host wrote for the same tables
+// (named by MEXW64_DIGESTS; skipped without it): every call must give the
+// same outcome and the same bits of Out here.
+TEST(SameBitsAsMexw64, CaseTablesAndSweeps)
+{
+    const char* const file = std::getenv("MEXW64_DIGESTS");
+    if (!file)
+        GTEST_SKIP() << "MEXW64_DIGESTS not set";
+    std::vector<std::string> here;
+    runTable("k__vfir", cases::vfirCases(), &here);
+    runTable("k__vfir", sweep::vfirCalls(), &here);
+    runTable("k__rsum", cases::rsumCases(), &here);
+    runTable("k__rsum", sweep::rsumCalls(), &here);
+
+    std::ifstream in(file);
+    ASSERT_TRUE(in) << "cannot read " << file;
+    std::vector<std::string> there;
+    for (std::string line; std::getline(in, line);)
+        there.push_back(line);
+    ASSERT_EQ(there.size(), here.size()) << "calls in " << file;
+    for (std::size_t i = 0; i < here.size(); ++i)
+        EXPECT_EQ(there[i], here[i]) << "call " << i << ": .mexw64 and .mexa64 differ";
+}
 
 // The queries one call makes, as (function, argument position) pairs; -1
 // stands for a call that names no argument.

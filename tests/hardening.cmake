@@ -54,6 +54,7 @@ foreach(plugin k__vfir k__rsum)
 endforeach()
 
 add_executable(sanitized_gateway_tests ${TESTS_DIR}/gateway_tests.cpp ${TESTS_DIR}/gateway_cases.cpp
+  ${TESTS_DIR}/sweep_calls.cpp
   ${STANDIN_DIR}/mx.cpp ${STANDIN_DIR}/call_throw.cpp)
 target_include_directories(sanitized_gateway_tests PRIVATE ${TESTS_DIR} ${STANDIN_DIR}
   ${PROJECT_SOURCE_DIR}/plugins)

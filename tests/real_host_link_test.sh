@@ -52,6 +52,7 @@ grep -v mxIsSparse "$work/mx.cpp" > "$work/mx_partial.cpp"
 
 options=(-G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DPLUGINS_BUILD_TESTS=OFF
          -DPLUGINS_BUILD_OCTAVE=OFF -DPLUGINS_BUILD_BENCHMARKS=OFF -DPLUGINS_BUILD_WIN32=OFF
+         -DPLUGINS_BUILD_WIN64=OFF
          --no-warn-unused-cli)
 
 # A root without the libraries: refused, naming what is missing.

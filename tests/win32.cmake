@@ -5,10 +5,10 @@ if(NOT PLUGINS_BUILD_WIN32)
 endif()
 
 add_test(NAME packaging_k__vfir_dll COMMAND ${Python3_EXECUTABLE}
-  ${TESTS_DIR}/pe_packaging_check.py --objdump ${MINGW_OBJDUMP}
+  ${TESTS_DIR}/pe_packaging_check.py --objdump ${WIN32_OBJDUMP}
   ${PLUGINS_DIST_DIR}/k__vfir.dll ${VFIR_HOST_FUNCTIONS})
 add_test(NAME packaging_k__rsum_dll COMMAND ${Python3_EXECUTABLE}
-  ${TESTS_DIR}/pe_packaging_check.py --objdump ${MINGW_OBJDUMP}
+  ${TESTS_DIR}/pe_packaging_check.py --objdump ${WIN32_OBJDUMP}
   ${PLUGINS_DIST_DIR}/k__rsum.dll ${RSUM_HOST_FUNCTIONS})
 
 # Wine keeps its prefix in the build tree; the first run creates it, which

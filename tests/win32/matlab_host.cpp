@@ -9,8 +9,9 @@
 // control words 0x027F (double precision) and 0x037F (extended precision)
 // set by this host: the shared case tables, this platform's own tables and
 // a sweep against the reference loops, checking after every call that the
-// control word is as the host set it and the register stack is empty; and
-// the conversion rows under the three directed rounding modes.
+// control word is as the host set it, the register stack is empty and the
+// guard words around every argument are intact; and the conversion rows
+// under the three directed rounding modes.
 // Finally unload, reload at the preferred base and call once more.
 //
 // One line per failed check, then a summary; the exit status is 1 if any
@@ -22,13 +23,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "gateway_cases.hpp"
 #include "hostmodel.hpp"
+#include "plugin_loading.hpp"
 #include "precision_cases.hpp"
 #include "x87.hpp"
 
@@ -62,98 +62,12 @@ using cases::GatewayCase;
 using x87::Arithmetic;
 using x87cases::Plugin;
 
-class Report {
-public:
-    bool check(bool ok, const std::string& what)
-    {
-        ++checks_;
-        if (!ok) {
-            ++failures_;
-            std::printf("FAIL %s\n", what.c_str());
-        }
-        return ok;
-    }
-    int checks() const { return checks_; }
-    int failures() const { return failures_; }
+using windows_host::Report;
+using windows_host::hex;
 
-private:
-    int checks_ = 0;
-    int failures_ = 0;
-};
-
-std::string hex(unsigned value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", value);
-    return text;
-}
-
-struct LoadedPlugin {
+struct LoadedPlugin : windows_host::PluginFile {
     Plugin which;
-    std::string name;  // k__vfir or k__rsum
-    std::string path;
-    HMODULE module = nullptr;
-    standin::MexFunction entry = nullptr;
-    void* reservation = nullptr;  // the preferred base, kept from the DLL
 };
-
-// The preferred base and the size of the image, from the file's PE headers.
-bool preferredPlacement(const std::string& path, std::uintptr_t& base, std::size_t& size)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::vector<char> head(4096);
-    file.read(head.data(), static_cast<std::streamsize>(head.size()));
-    const std::size_t got = static_cast<std::size_t>(file.gcount());
-    IMAGE_DOS_HEADER dos;
-    if (got < sizeof dos)
-        return false;
-    std::memcpy(&dos, head.data(), sizeof dos);
-    IMAGE_NT_HEADERS32 nt;
-    if (dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew < 0 ||
-        static_cast<std::size_t>(dos.e_lfanew) + sizeof nt > got)
-        return false;
-    std::memcpy(&nt, head.data() + dos.e_lfanew, sizeof nt);
-    if (nt.Signature != IMAGE_NT_SIGNATURE)
-        return false;
-    base = nt.OptionalHeader.ImageBase;
-    size = nt.OptionalHeader.SizeOfImage;
-    return true;
-}
-
-bool resolveEntry(LoadedPlugin& plugin, Report& report)
-{
-    const std::string what = plugin.name + ": ";
-    // Through void (*)(), which converts to any function pointer type.
-    plugin.entry = reinterpret_cast<standin::MexFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(plugin.module, "mexFunction")));
-    if (!report.check(plugin.entry != nullptr, what + "exports mexFunction by name"))
-        return false;
-    report.check(reinterpret_cast<void*>(GetProcAddress(plugin.module, MAKEINTRESOURCEA(1))) ==
-                     reinterpret_cast<void*>(plugin.entry),
-                 what + "ordinal 1 is mexFunction");
-    return true;
-}
-
-// Loads the DLL with its preferred base taken, so the loader has to move it.
-bool loadAwayFromBase(LoadedPlugin& plugin, Report& report)
-{
-    const std::string what = plugin.name + ": ";
-    std::uintptr_t base = 0;
-    std::size_t size = 0;
-    if (!report.check(preferredPlacement(plugin.path, base, size),
-                      what + "PE headers of " + plugin.path + " readable"))
-        return false;
-    plugin.reservation =
-        VirtualAlloc(reinterpret_cast<void*>(base), size, MEM_RESERVE, PAGE_NOACCESS);
-    plugin.module = LoadLibraryA(plugin.path.c_str());
-    if (!report.check(plugin.module != nullptr, what + "LoadLibrary(" + plugin.path +
-                                                    ") failed, error " +
-                                                    std::to_string(GetLastError())))
-        return false;
-    report.check(reinterpret_cast<std::uintptr_t>(plugin.module) != base,
-                 what + "loaded away from its preferred base " + hex(base));
-    return resolveEntry(plugin, report);
-}
 
 void checkStrings(const LoadedPlugin& plugin, Report& report)
 {
@@ -191,7 +105,7 @@ Observed callUnder(std::uint16_t word, const LoadedPlugin& plugin, int nlhs, cas
 void runRow(const LoadedPlugin& plugin, const GatewayCase& c, std::uint16_t word, Report& report)
 {
     const std::string what = plugin.name + " [" + hex(word) + "] " + c.name + ": ";
-    cases::Call call = cases::buildCall(c);
+    cases::Call call = cases::buildCall(c, cases::Guards::around);
     const std::vector<double> before = cases::outValues(call);
     const Observed seen = callUnder(word, plugin, c.nlhs, call);
 
@@ -228,7 +142,7 @@ void runSharedTable(const LoadedPlugin& plugin, std::uint16_t word, Report& repo
 {
     const std::vector<std::string> doubleOnly = rowsAtDoubleOnly(plugin.which);
     for (const GatewayCase& c : sharedRows(plugin.which)) {
-        if (!cases::appliesTo(c, cases::Platform::win32))
+        if (!cases::appliesTo(c, cases::Platform::x87))
             continue;
         const bool holdsHere = word == x87::doublePrecision ||
                                std::find(doubleOnly.begin(), doubleOnly.end(), c.name) ==
@@ -314,7 +228,7 @@ void runSweep(const LoadedPlugin& plugin, std::uint16_t word, Report& report)
 GatewayCase firstReturningRow(Plugin which)
 {
     for (const GatewayCase& c : sharedRows(which))
-        if (c.message.empty() && !c.args.empty() && cases::appliesTo(c, cases::Platform::win32))
+        if (c.message.empty() && !c.args.empty() && cases::appliesTo(c, cases::Platform::x87))
             return c;
     return {};
 }
@@ -344,7 +258,7 @@ void checkReload(LoadedPlugin& plugin, Report& report)
         VirtualFree(plugin.reservation, 0, MEM_RELEASE);
     plugin.module = LoadLibraryA(plugin.path.c_str());
     if (!report.check(plugin.module != nullptr, plugin.name + ": loaded again") ||
-        !resolveEntry(plugin, report))
+        !windows_host::resolveEntry(plugin, report))
         return;
     runRow(plugin, firstReturningRow(plugin.which), x87::doublePrecision, report);
     checkStrings(plugin, report);
@@ -371,11 +285,11 @@ int main(int argc, char** argv)
     }
     const std::string dist = argv[1];
     Report report;
-    std::vector<LoadedPlugin> plugins = {{Plugin::vfir, "k__vfir", dist + "/k__vfir.dll"},
-                                         {Plugin::rsum, "k__rsum", dist + "/k__rsum.dll"}};
+    std::vector<LoadedPlugin> plugins = {{{"k__vfir", dist + "/k__vfir.dll"}, Plugin::vfir},
+                                         {{"k__rsum", dist + "/k__rsum.dll"}, Plugin::rsum}};
     for (LoadedPlugin& plugin : plugins) {
         checkDoubleOnlyNames(plugin.which, report);
-        if (!loadAwayFromBase(plugin, report))
+        if (!windows_host::loadAwayFromBase(plugin, report))
             continue;
         checkStrings(plugin, report);
         checkCallerCleans(plugin, report);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <set>
 
+#include "sweep_calls.hpp"
+
 namespace x87cases {
 
 using cases::ArgumentArray;
@@ -78,7 +80,7 @@ std::vector<std::string> rsumRowsAtDoubleOnly() { return {"absorbed sample stays
 
 std::vector<cases::GatewayCase> conversionCases(Plugin plugin)
 {
-    const auto win32 = cases::Platform::win32;
+    const auto win32 = cases::Platform::x87;
     if (plugin == Plugin::vfir) {
         const auto call = [](double shift, std::vector<double> select = {1, 1, 1, 1, 1}) {
             return std::vector<ArgumentArray>{row({0, 0, 0, 0, 0}), row({1, 2, 4, 8, 16}),
@@ -132,41 +134,9 @@ std::vector<cases::GatewayCase> conversionCases(Plugin plugin)
 
 std::vector<unsigned> directedRoundingWords() { return {0x077F, 0x0B7F, 0x0F7F}; }
 
-namespace {
-
-// A fixed sequence of doubles of mixed signs and magnitudes (2^-20 to
-// 2^20), so that sums round, cancel and absorb.
-class Values {
-public:
-    double next()
-    {
-        const double mantissa = 1 + static_cast<double>(bits() >> 11) * 0x1p-53;
-        const int exponent = static_cast<int>(bits() % 41) - 20;
-        return (bits() & 1 ? -1 : 1) * std::ldexp(mantissa, exponent);
-    }
-    std::vector<double> take(int count)
-    {
-        std::vector<double> values(count);
-        for (double& v : values)
-            v = next();
-        return values;
-    }
-    int below(int bound) { return static_cast<int>(bits() % static_cast<std::uint64_t>(bound)); }
-
-private:
-    std::uint64_t bits()
-    {
-        state_ = state_ * 6364136223846793005u + 1442695040888963407u;
-        return state_ >> 11 ^ state_ << 13;
-    }
-    std::uint64_t state_ = 20240601;
-};
-
-}  // namespace
-
 std::vector<SweepCall> sweep()
 {
-    Values values;
+    ::sweep::Values values;
     std::vector<SweepCall> calls;
     for (int n : {1, 2, 3, 5, 8, 13, 31, 64}) {
         for (int taps : {1, 2, 3, 4, 7}) {

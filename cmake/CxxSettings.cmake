@@ -1,5 +1,5 @@
-# What every build of this tree (the main build, the Windows and aarch64
-# cross builds) compiles with: C++17 without extensions, Release by default.
+# The language and build type of every project here: the main build and
+# the Windows cross builds.
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)

@@ -1,0 +1,75 @@
+# What the Windows cross projects (win32/, win64/) share: their settings,
+# import libraries made from packaging/*.def, and add_windows_plugin.  Each
+# project sets PLUGIN_COMPILE_OPTIONS and PLUGIN_LINK_OPTIONS (its own
+# additions to WINDOWS_PLUGIN_LINK_OPTIONS) before adding its plug-ins.
+include(${CMAKE_CURRENT_LIST_DIR}/CxxSettings.cmake)
+
+get_filename_component(PLUGINS_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+set(PLUGINS_DIST_DIR "${PLUGINS_SOURCE_DIR}/dist" CACHE PATH "Folder for the built plug-ins")
+option(PLUGINS_BUILD_TESTS "Build the Windows test host" ON)
+set(PACKAGING_DIR "${PLUGINS_SOURCE_DIR}/packaging")
+set(TESTS_DIR "${PLUGINS_SOURCE_DIR}/tests")
+set(STANDIN_DIR "${PLUGINS_SOURCE_DIR}/standin")
+include(${CMAKE_CURRENT_LIST_DIR}/KernelSources.cmake)
+
+# Nothing linked unless asked for: the plug-ins take only the host's
+# functions, and the test hosts name their system libraries themselves.
+set(CMAKE_CXX_STANDARD_LIBRARIES "")
+# The build type's flags stay out of the plug-ins (no -O3, no assertions
+# switch): their options are all listed by each project.
+set(CMAKE_CXX_FLAGS_RELEASE "")
+
+# Packaging of every Windows plug-in: no start files and no default
+# libraries, so no C run-time, no libgcc (a helper call would fail the link)
+# and no constructors; -e 0 leaves AddressOfEntryPoint 0, so loading and
+# unloading run nothing of ours.  Base relocations kept and DYNAMIC_BASE and
+# NX_COMPAT set; no auto-import, whose pseudo-relocations would need the
+# run-time.  The .def file names the library and exports mexFunction alone,
+# by name, at ordinal 1.
+set(WINDOWS_PLUGIN_LINK_OPTIONS
+  -nostdlib -nostartfiles -Wl,-e,0 -Wl,--enable-reloc-section -Wl,--dynamicbase
+  -Wl,--nxcompat -Wl,--disable-auto-import -Wl,--disable-runtime-pseudo-reloc)
+
+# windows_import_library(<variable> <dll> <def>): the import library for
+# <dll> made by dlltool from our own list of its functions, in this build
+# tree; its path goes into <variable>, and the target <variable>_target
+# makes it.  A plug-in takes from it only the functions its gateway calls.
+function(windows_import_library variable dll def)
+  get_filename_component(stem "${dll}" NAME_WE)
+  set(library "${CMAKE_CURRENT_BINARY_DIR}/lib${stem}.a")
+  add_custom_command(OUTPUT "${library}"
+    COMMAND ${MINGW_DLLTOOL} --input-def "${def}" --dllname ${dll} --output-lib "${library}"
+    DEPENDS "${def}"
+    COMMENT "Import library for ${dll}")
+  add_custom_target(${variable}_target DEPENDS "${library}")
+  set(${variable} "${library}" PARENT_SCOPE)
+endfunction()
+
+# add_windows_plugin(<name> SUFFIX <suffix> PLATFORM <folder> DEF <file>
+#                    IMPORTS <import library target variable>... SOURCES <kernel source>...
+#                    [RESOURCES <file>...])
+# <dist>/<name><suffix> from the gateway plugins/<name>.cpp, the kernel
+# sources (relative to the project root) and the platform header folder
+# kernels/platform/<folder>.
+function(add_windows_plugin name)
+  cmake_parse_arguments(PARSE_ARGV 1 P "" "SUFFIX;PLATFORM;DEF" "IMPORTS;SOURCES;RESOURCES")
+  set(kernel_sources ${P_SOURCES})
+  list(TRANSFORM kernel_sources PREPEND "${PLUGINS_SOURCE_DIR}/")
+  add_library(${name} MODULE ${PLUGINS_SOURCE_DIR}/plugins/${name}.cpp ${kernel_sources}
+    ${P_RESOURCES})
+  target_include_directories(${name} PRIVATE ${PLUGINS_SOURCE_DIR}/kernels
+    ${PLUGINS_SOURCE_DIR}/kernels/platform/${P_PLATFORM} ${PLUGINS_SOURCE_DIR}/plugins)
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${PLUGIN_COMPILE_OPTIONS}>)
+  target_link_options(${name} PRIVATE ${WINDOWS_PLUGIN_LINK_OPTIONS} ${PLUGIN_LINK_OPTIONS}
+    ${P_DEF})
+  set(libraries "")
+  foreach(import IN LISTS P_IMPORTS)
+    list(APPEND libraries "${${import}}")
+    add_dependencies(${name} ${import}_target)
+  endforeach()
+  target_link_libraries(${name} PRIVATE ${libraries})
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" SUFFIX "${P_SUFFIX}"
+    LINK_DEPENDS "${P_DEF};${libraries}"
+    LIBRARY_OUTPUT_DIRECTORY "${PLUGINS_DIST_DIR}")
+endfunction()
