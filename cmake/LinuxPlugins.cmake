@@ -7,7 +7,9 @@
 # as written.  The plug-in calls nothing of the C or C++ run-time: no
 # exceptions or RTTI of its own (the host's error call may still unwind
 # through it, so unwind tables stay), no stack protector, and no loops turned
-# into memset/memcpy calls.
+# into memset/memcpy calls.  Where a build type adds debug information, the
+# source and build folders are written as relative paths, so a build in
+# another folder gives the same bytes.
 #
 # Packaging: linked without start files or default libraries, so there are
 # no initialisers or finalisers and no C++ run-time dependency; NEEDED lists
@@ -17,7 +19,8 @@
 set(PLUGIN_COMPILE_OPTIONS
   -O2 -ffp-contract=off -fno-fast-math -fno-exceptions -fno-rtti
   -fno-stack-protector -fno-tree-loop-distribute-patterns -fno-plt
-  -Wall -Wextra -Wconversion -Wno-sign-conversion)
+  -Wall -Wextra -Wconversion -Wno-sign-conversion
+  -ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
 
 set(PLATFORM_DIR "${PROJECT_SOURCE_DIR}/kernels/platform/x86_64")
 set(LINUX_VERSION_SCRIPT "${PROJECT_SOURCE_DIR}/packaging/linux64.map")

@@ -25,34 +25,44 @@ set(CMAKE_CXX_FLAGS_RELEASE "")
 # unloading run nothing of ours.  Base relocations kept and DYNAMIC_BASE and
 # NX_COMPAT set; no auto-import, whose pseudo-relocations would need the
 # run-time.  The .def file names the library and exports mexFunction alone,
-# by name, at ordinal 1.
+# by name, at ordinal 1.  No time stamp goes into the file header or the
+# export directory (both 0), and each plug-in has a fixed preferred base
+# (add_windows_plugin's BASE; the linker would otherwise derive one from the
+# output's path): so a rebuild of the same sources, in any folder, gives the
+# same bytes.
 set(WINDOWS_PLUGIN_LINK_OPTIONS
   -nostdlib -nostartfiles -Wl,-e,0 -Wl,--enable-reloc-section -Wl,--dynamicbase
-  -Wl,--nxcompat -Wl,--disable-auto-import -Wl,--disable-runtime-pseudo-reloc)
+  -Wl,--nxcompat -Wl,--disable-auto-import -Wl,--disable-runtime-pseudo-reloc
+  -Wl,--no-insert-timestamp)
 
 # windows_import_library(<variable> <dll> <def>): the import library for
 # <dll> made by dlltool from our own list of its functions, in this build
 # tree; its path goes into <variable>, and the target <variable>_target
 # makes it.  A plug-in takes from it only the functions its gateway calls.
+# dlltool names the library's symbols after the output name it is given, and
+# those symbols stay in each DLL's symbol table: a bare file name, made in
+# this folder, keeps the build's folder out of the DLLs.
 function(windows_import_library variable dll def)
   get_filename_component(stem "${dll}" NAME_WE)
   set(library "${CMAKE_CURRENT_BINARY_DIR}/lib${stem}.a")
   add_custom_command(OUTPUT "${library}"
-    COMMAND ${MINGW_DLLTOOL} --input-def "${def}" --dllname ${dll} --output-lib "${library}"
+    COMMAND ${MINGW_DLLTOOL} --input-def "${def}" --dllname ${dll} --output-lib lib${stem}.a
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     DEPENDS "${def}"
     COMMENT "Import library for ${dll}")
   add_custom_target(${variable}_target DEPENDS "${library}")
   set(${variable} "${library}" PARENT_SCOPE)
 endfunction()
 
-# add_windows_plugin(<name> SUFFIX <suffix> PLATFORM <folder> DEF <file>
+# add_windows_plugin(<name> SUFFIX <suffix> BASE <address> PLATFORM <folder> DEF <file>
 #                    IMPORTS <import library target variable>... SOURCES <kernel source>...
 #                    [RESOURCES <file>...])
 # <dist>/<name><suffix> from the gateway plugins/<name>.cpp, the kernel
 # sources (relative to the project root) and the platform header folder
-# kernels/platform/<folder>.
+# kernels/platform/<folder>.  BASE is the preferred load address (the loader
+# may still place the file anywhere: the base relocations stay).
 function(add_windows_plugin name)
-  cmake_parse_arguments(PARSE_ARGV 1 P "" "SUFFIX;PLATFORM;DEF" "IMPORTS;SOURCES;RESOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 P "" "SUFFIX;BASE;PLATFORM;DEF" "IMPORTS;SOURCES;RESOURCES")
   set(kernel_sources ${P_SOURCES})
   list(TRANSFORM kernel_sources PREPEND "${PLUGINS_SOURCE_DIR}/")
   add_library(${name} MODULE ${PLUGINS_SOURCE_DIR}/plugins/${name}.cpp ${kernel_sources}
@@ -61,7 +71,7 @@ function(add_windows_plugin name)
     ${PLUGINS_SOURCE_DIR}/kernels/platform/${P_PLATFORM} ${PLUGINS_SOURCE_DIR}/plugins)
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${PLUGIN_COMPILE_OPTIONS}>)
   target_link_options(${name} PRIVATE ${WINDOWS_PLUGIN_LINK_OPTIONS} ${PLUGIN_LINK_OPTIONS}
-    ${P_DEF})
+    -Wl,--image-base,${P_BASE} ${P_DEF})
   set(libraries "")
   foreach(import IN LISTS P_IMPORTS)
     list(APPEND libraries "${${import}}")

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Makes the distribution archive k__vfir_rsum-<version>.zip: the plug-ins for
-# MATLAB (.mexa64, and .dll and .mexw64 when the Windows builds made them), the Octave
-# builds in octave/, the help texts and INSTALL.txt, all in one folder
-# k__vfir_rsum-<version>/; and beside it the Octave package
+# MATLAB (.mexa64, and .dll and .mexw64 when the Windows builds made them),
+# the Octave builds in octave/, the help texts with the folder help
+# Contents.m, INSTALL.txt and SHA256SUMS (the SHA-256 of every other file, as
+# "sha256sum -c" reads it), all in one folder k__vfir_rsum-<version>/.  The
+# version is packaging/VERSION.  Beside it the Octave package
 # k__vfir_rsum-<version>.tar.gz, which "pkg install" builds from the sources
-# (scripts/make_octave_package.sh).  The version is packaging/VERSION.
-# Prints the names of both archives.
+# (scripts/make_octave_package.sh).  Prints the names of both archives.
+#
+# The archive depends only on the files packed and the time stamp: entries in
+# name order, modes 644 (755 for files built executable), times in UTC, no
+# owner, so two builds of one commit give the same bytes.
 #
 #   scripts/make_dist.sh                 set up and build into dist/ (as
 #                                        build.sh does), then pack dist/ into
@@ -41,6 +46,8 @@ for plugin in k__vfir k__rsum; do
   want octave/$plugin.mex
   want octave/$plugin.m
 done
+want Contents.m
+want octave/Contents.m
 # Each Windows platform's pair of files: both when either is there or the
 # pair is required.
 windows=0
@@ -57,22 +64,38 @@ if [ ${#missing[@]} -gt 0 ]; then
   exit 1
 fi
 
+# One time stamp for everything packed, in the past (a host may warn about
+# files from the future): SOURCE_DATE_EPOCH, else the last commit, else
+# now - 2 s.
+stamp=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
+[ -n "$stamp" ] || stamp=$(( $(date +%s) - 2 ))
+
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/$name/octave"
 for f in "${files[@]}"; do cp "$dist/$f" "$stage/$name/$f"; done
 sed "s/@VERSION@/$version/g" "$root/packaging/INSTALL.txt" > "$stage/$name/INSTALL.txt"
 
-# One time stamp for every entry, in the past (a host may warn about files
-# from the future): SOURCE_DATE_EPOCH, else the last commit, else now - 2 s.
-stamp=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
-[ -n "$stamp" ] || stamp=$(( $(date +%s) - 2 ))
+# Modes from nothing but whether the built file is executable (the builder's
+# umask stays out), then the checksums of every file packed so far.
+for f in "${files[@]}"; do
+  if [ -x "$dist/$f" ]; then chmod 755 "$stage/$name/$f"; else chmod 644 "$stage/$name/$f"; fi
+done
+chmod 644 "$stage/$name/INSTALL.txt"
+(cd "$stage/$name" && find . -type f -printf '%P\0' | LC_ALL=C sort -z | xargs -0 sha256sum) \
+  > "$stage/SHA256SUMS"
+mv "$stage/SHA256SUMS" "$stage/$name/SHA256SUMS"
+chmod 644 "$stage/$name/SHA256SUMS"
+
 find "$stage/$name" -exec touch -h -d "@$stamp" {} +
 
 archive=$out/$name.zip
 rm -f "$archive"
-# -D: no entries for the folders themselves; -X: no owner or extra attributes.
-(cd "$stage" && zip -q -r -D -X "$archive" "$name")
+# Entries listed in name order (not the order the file system returns them);
+# -D: no entries for the folders themselves; -X: no owner or extra
+# attributes, so the only time is the DOS one, which zip writes in local
+# time: TZ=UTC0 makes it the same everywhere.
+(cd "$stage" && find "$name" -type f | LC_ALL=C sort | TZ=UTC0 zip -q -D -X "$archive" -@)
 echo "$archive"
 SOURCE_DATE_EPOCH=$stamp "$root/scripts/make_octave_package.sh" "$out"
 [ $windows = 1 ] || echo "note: no Windows plug-ins in $dist; the archive holds the Linux and Octave builds only" >&2

@@ -38,6 +38,10 @@ cp "$root/packaging/octave/Makefile" "$root/tests/octave/k__vfir-tst" \
 (cd "$root" && find kernels plugins -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) \
    -exec cp --parents {} "$top/src" \;)
 
+# Modes from nothing but the kind of entry (the builder's umask stays out).
+find "$top" -type d -exec chmod 755 {} +
+find "$top" -type f -exec chmod 644 {} +
+
 archive=$out/$name.tar.gz
 tar -C "$stage" --sort=name --mtime="@$stamp" --owner=0 --group=0 --numeric-owner \
   -cf - "$name" | gzip -n > "$archive"

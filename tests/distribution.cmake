@@ -39,3 +39,23 @@ if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE AND GNUPLOT)
     ${PROJECT_SOURCE_DIR}/scripts/make_figure.sh ${CMAKE_CURRENT_BINARY_DIR}/figure.png)
   set_tests_properties(readme_figure PROPERTIES LABELS distribution)
 endif()
+
+# A second build of the same sources, in another folder (as another user when
+# ctest runs as root), must give the same bytes for everything packed.  It
+# makes the deliverables this build makes (every PLUGINS_BUILD_* option as
+# here, against the same host libraries), but no tests or benchmarks.
+if(PLUGINS_BUILD_OCTAVE)
+  set(rebuild_options -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+    -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
+  get_cmake_property(cache_variables CACHE_VARIABLES)
+  foreach(option IN LISTS cache_variables)
+    if(option MATCHES "^PLUGINS_BUILD_"
+       OR (option MATCHES "^MATLAB_(ROOT|LIBRARY_DIR)$" AND ${option}))
+      list(APPEND rebuild_options "-D${option}=${${option}}")
+    endif()
+  endforeach()
+  list(APPEND rebuild_options -DPLUGINS_BUILD_TESTS=OFF -DPLUGINS_BUILD_BENCHMARKS=OFF)
+  add_test(NAME rebuild_identical COMMAND ${TESTS_DIR}/rebuild_test.sh ${PROJECT_SOURCE_DIR}
+    ${PLUGINS_DIST_DIR} ${rebuild_options})
+  set_tests_properties(rebuild_identical PROPERTIES LABELS distribution TIMEOUT 600)
+endif()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the distribution archive from a built DIST folder, unpacks it, checks
 # that it holds exactly the expected files (each the same as the one built),
-# and runs the plug-ins from the unpacked folder in octave-cli: the Octave
-# builds as they are, the .mexa64 files with the stand-in host libraries.
+# that SHA256SUMS lists every other file and "sha256sum -c" accepts them, and
+# runs the plug-ins from the unpacked folder in octave-cli: the Octave builds
+# as they are, the .mexa64 files with the stand-in host libraries.
 #   distribution_test.sh SOURCE_DIR DIST WINDOWS STANDIN_DIR [WIN64]
 # WINDOWS: "required" (the build makes the .dll files: the archive must hold
 # them) or "optional" (they are expected exactly when DIST holds them); WIN64
@@ -28,8 +29,8 @@ package=$work/out/$name.tar.gz
 [ "$(ls "$work/out" | tr '\n' ' ')" = "$name.tar.gz $name.zip " ] || {
   echo "FAIL: OUT holds $(ls "$work/out")"; exit 1; }
 
-expected=(INSTALL.txt k__vfir.mexa64 k__rsum.mexa64 k__vfir.m k__rsum.m
-          octave/k__vfir.mex octave/k__rsum.mex octave/k__vfir.m octave/k__rsum.m)
+expected=(INSTALL.txt SHA256SUMS Contents.m k__vfir.mexa64 k__rsum.mexa64 k__vfir.m k__rsum.m
+          octave/Contents.m octave/k__vfir.mex octave/k__rsum.mex octave/k__vfir.m octave/k__rsum.m)
 if [ "$windows" = required ] || [ -f "$dist/k__vfir.dll" ]; then
   expected+=(k__vfir.dll k__rsum.dll)
 fi
@@ -44,7 +45,7 @@ unzip -q "$archive" -d "$work/unpacked"
 top=$work/unpacked/$name
 failed=0
 for f in "${expected[@]}"; do
-  [ "$f" = INSTALL.txt ] && continue
+  case "$f" in INSTALL.txt|SHA256SUMS) continue ;; esac
   cmp -s "$dist/$f" "$top/$f" || { echo "FAIL: $f differs from the built one"; failed=1; }
 done
 for f in k__vfir.m k__rsum.m octave/k__vfir.m octave/k__rsum.m; do
@@ -56,9 +57,19 @@ for f in "${expected[@]}"; do
 done
 grep -q "^k__vfir and k__rsum $version:" "$top/INSTALL.txt" || {
   echo "FAIL: INSTALL.txt does not name version $version"; failed=1; }
-! grep -q '@[A-Z]*@' "$top/INSTALL.txt" || { echo "FAIL: INSTALL.txt keeps a placeholder"; failed=1; }
+! grep -q '@[A-Z]*@' "$top/INSTALL.txt" "$top/Contents.m" || {
+  echo "FAIL: INSTALL.txt or Contents.m keeps a placeholder"; failed=1; }
 
-PLUGINS_EXPECTED_DIR=$top/octave "$here/octave/run_in_octave.sh" octave "$top" \
+# The checksums: one line for each other file of the archive, and each right.
+(cd "$top" && find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort) > "$work/others.txt"
+sed 's/^[0-9a-f]\{64\}  //' "$top/SHA256SUMS" | LC_ALL=C sort > "$work/summed.txt"
+diff -u "$work/others.txt" "$work/summed.txt" || {
+  echo "FAIL: SHA256SUMS does not list exactly the other files"; failed=1; }
+(cd "$top" && sha256sum --check --strict --quiet SHA256SUMS) || {
+  echo "FAIL: sha256sum -c SHA256SUMS"; failed=1; }
+
+PLUGINS_EXPECTED_DIR=$top/octave PLUGINS_HELP_FOLDERS=$top:$top/octave \
+  "$here/octave/run_in_octave.sh" octave "$top" \
   "$here/octave/smoke_test.m" || { echo "FAIL: the Octave builds from the archive"; failed=1; }
 "$here/octave/run_in_octave.sh" mexa64 "$top" "$here/octave/smoke_test.m" "$standin" \
   || { echo "FAIL: the .mexa64 files from the archive"; failed=1; }

@@ -112,6 +112,19 @@ def check(path, host_functions, objdump, platform):
         expect(symbols == [("mexFunction", 1, None)],
                f"mexFunction exported by name, undecorated, at ordinal 1 (exports are {symbols})")
 
+    # No build time in the file: every time stamp the format has is 0 (the
+    # linker writes the time into the file header and the export directory
+    # unless told not to), so a rebuild of the same sources is the same file.
+    stamps = {"file header": header.TimeDateStamp,
+              "export directory": exports.struct.TimeDateStamp if exports else 0,
+              "resource directory": pe.DIRECTORY_ENTRY_RESOURCE.struct.TimeDateStamp
+              if hasattr(pe, "DIRECTORY_ENTRY_RESOURCE") else 0,
+              "import descriptors": max((entry.struct.TimeDateStamp for entry in
+                                         getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])), default=0),
+              "debug directory": max((entry.struct.TimeDateStamp for entry in
+                                      getattr(pe, "DIRECTORY_ENTRY_DEBUG", [])), default=0)}
+    expect(not any(stamps.values()), f"no time stamps (are {stamps})")
+
     # Imports: the host's modules alone, by name, exactly the gateway's
     # functions.
     imports = getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])
@@ -205,18 +218,14 @@ PADDING = re.compile(r"nop|^xchg\s+%ax,%ax|^int3")
 
 
 def check_win64(pe, code, instructions):
-    """The 64-bit plug-ins: no time stamp, unwind data for every function
-    that is not a leaf, and no aligned 32-byte moves."""
+    """The 64-bit plug-ins: unwind data for every function that is not a
+    leaf, and no aligned 32-byte moves."""
     failures = []
 
     def expect(condition, what):
         if not condition:
             failures.append(what)
         return condition
-
-    exports = getattr(pe, "DIRECTORY_ENTRY_EXPORT", None)
-    stamps = [pe.FILE_HEADER.TimeDateStamp] + ([exports.struct.TimeDateStamp] if exports else [])
-    expect(stamps == [0] * len(stamps), f"no time stamp in the headers (are {stamps})")
 
     # Every function the disassembly shows that calls or moves the stack
     # pointer starts a RUNTIME_FUNCTION of .pdata that covers it.  The host's

@@ -93,3 +93,45 @@ function failed = check_help(plugin, words)
     end
   end
 end
+
+% "help FOLDER" (the folder's Contents.m; FOLDER an absolute path) must list
+% each of PLUGINS on one line, "name - summary", the summary being the first
+% line of the plug-in's own help text.  A folder on the path must give the
+% same text when asked for by its name alone, as users ask for it.
+function failed = check_folder_help(folder, plugins)
+  failed = 0;
+  try
+    folderText = evalc(['help ' folder]);
+  catch err
+    printf('FAIL help %s: %s\n', folder, err.message);
+    failed = 1;
+    return;
+  end
+  [~, leaf] = fileparts(folder);
+  pathFolders = cellfun(@canonicalize_file_name, ostrsplit(path, pathsep), 'UniformOutput', false);
+  if any(strcmp(canonicalize_file_name(folder), pathFolders))
+    try
+      byName = evalc(['help ' leaf]);
+    catch err
+      byName = err.message;
+    end
+    if !strcmp(byName, folderText)
+      printf('FAIL help %s (on the path) does not show %s/Contents.m: %s\n', leaf, folder, byName);
+      failed += 1;
+    end
+  end
+  for p = 1:numel(plugins)
+    name = plugins{p};
+    listed = regexp(folderText, ['^\s*' name ' - (.*?)\s*$'], 'tokens', 'lineanchors');
+    own = strtrim(strtok(get_help_text(name), "\n"));
+    summary = strtrim(regexprep(own, ['^' upper(name) '\s+'], ''));
+    if numel(listed) != 1
+      printf('FAIL help %s lists %s on %d lines, not one\n', folder, name, numel(listed));
+      failed += 1;
+    elseif !strcmp(listed{1}{1}, summary)
+      printf('FAIL help %s: %s - "%s", but its help begins "%s"\n', folder, name, ...
+             listed{1}{1}, summary);
+      failed += 1;
+    end
+  end
+end

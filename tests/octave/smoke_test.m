@@ -1,6 +1,8 @@
 % A short call of each plug-in, and its help, from wherever the path finds
 % them (an unpacked archive, a second build).  With PLUGINS_EXPECTED_DIR set,
-% both must be found in that folder.  Exits non-zero on any failure.
+% both must be found in that folder.  PLUGINS_HELP_FOLDERS (folders separated
+% by pathsep) names folders whose "help" must list both.  Exits non-zero on
+% any failure.
 plugin_test_helpers;
 failed = 0;
 
@@ -30,6 +32,12 @@ failed += expect_error('k__rsum Option 2', @() k__rsum(zeros(6, 1), (1:6)', 3, 1
 
 failed += check_help('k__vfir', {'K__VFIR(OUT, SIGNAL, BANK, SELECT, SHIFT)', 'in place'});
 failed += check_help('k__rsum', {'K__RSUM(OUT, SIGNAL, WIDTH, AHEAD, OPTION)', 'in place'});
+helpFolders = getenv('PLUGINS_HELP_FOLDERS');
+if !isempty(helpFolders)
+  for folder = ostrsplit(helpFolders, pathsep)
+    failed += check_folder_help(folder{1}, {'k__vfir', 'k__rsum'});
+  end
+end
 
 if failed
   printf('%d failures\n', failed);
