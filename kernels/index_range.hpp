@@ -15,6 +15,24 @@ inline Index clampToRange(Index value, Index lo, Index hi)
     return value < lo ? lo : value > hi ? hi : value;
 }
 
+// The signal indices first .. last of output i's terms: the window of
+// `taps` samples ending at sample i + shift, cut to the signal's 0 .. n-1.
+// It serves both kernels (k__vfir's taps, k__rsum's window of Width samples
+// ending Ahead samples on).  Empty when first > last; first lies in 0 .. n
+// and last in -1 .. n-1, and both move up by one from one output to the
+// next, so the terms of outputs a .. b read from termRange(a).first to
+// termRange(b).last.
+struct TermRange {
+    Index first, last;
+    bool empty() const { return first > last; }
+};
+
+inline TermRange termRange(Index i, Index shift, Index taps, Index n)
+{
+    const Index end = i + shift;
+    return {clampToRange(end - taps + 1, 0, n), clampToRange(end, -1, n - 1)};
+}
+
 }  // namespace kernels
 
 #endif

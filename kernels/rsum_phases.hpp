@@ -7,7 +7,9 @@
 // The order of operations is the contract.  Out[0] = ((+0.0 + S[a]) + ...)
 // + S[b] in ascending order, each partial sum stored; then each output is
 // formed from the previous one: add the entering sample first, then subtract
-// the leaving sample from that sum, then store.
+// the leaving sample from that sum, then store.  Each addition has the
+// running sum as its first operand (platform::addToSum), so a NaN result has
+// the same bits on every path.
 //
 // Output i's window ends at enter(i) = i + Ahead, and the sample leaving it
 // is leave(i) = i + Ahead - Width.  Both move by one per output, and with
@@ -27,6 +29,7 @@
 #define RSUM_PHASES_HPP
 
 #include "index_range.hpp"
+#include "platform.hpp"
 
 namespace kernels {
 
@@ -37,11 +40,10 @@ void rsumWalkPhases(Carry& carry, Index n, const double* Signal, Index width, In
         return;
 
     // Initial sum: the window of output 0, cut to the signal.
-    const Index first = clampToRange(ahead - width + 1, 0, n);
-    const Index last = clampToRange(ahead, -1, n - 1);
+    const TermRange window = termRange(0, ahead, width, n);
     carry.store(0, +0.0);
-    for (Index j = first; j <= last; ++j)
-        carry.store(0, static_cast<double>(carry.previous(1) + Signal[j]));
+    for (Index j = window.first; j <= window.last; ++j)
+        carry.store(0, static_cast<double>(platform::addToSum(carry.previous(1), Signal[j])));
 
     // Phase boundaries, as output indices clamped to [1, N]: the entering
     // sample lies in the signal for enterBegin <= i < enterEnd, the leaving
@@ -58,11 +60,12 @@ void rsumWalkPhases(Carry& carry, Index n, const double* Signal, Index width, In
     for (; i < enterBegin; ++i)  // before
         carry.store(i, static_cast<double>(carry.previous(i)));
     for (; i < bothBegin; ++i)  // growing
-        carry.store(i, static_cast<double>(carry.previous(i) + Signal[i + ahead]));
+        carry.store(i, static_cast<double>(platform::addToSum(carry.previous(i), Signal[i + ahead])));
     if (slides) {
         for (; i < bothEnd; ++i)  // sliding
-            carry.store(i, static_cast<double>((carry.previous(i) + Signal[i + ahead]) -
-                                               Signal[i + ahead - width]));
+            carry.store(i, static_cast<double>(
+                               platform::addToSum(carry.previous(i), Signal[i + ahead]) -
+                               Signal[i + ahead - width]));
     } else {
         for (; i < bothEnd; ++i)  // spanning
             carry.store(i, static_cast<double>(carry.previous(i)));

@@ -10,6 +10,7 @@
 // terms, so no access ever leaves the arrays.
 #include "vfir.hpp"
 
+#include "index_range.hpp"
 #include "kernel_paths.hpp"
 #include "platform.hpp"
 #include "vfir_paths.hpp"
@@ -22,18 +23,17 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
         return VfirStatus::complete;
 
     // Index arithmetic in 64 bits: i + Shift may leave the 32-bit range.
-    for (std::int64_t i = 0; i < N; ++i) {
-        const std::int64_t sample = i + Shift;  // convolution sample for output i
-        const std::int64_t first = sample - K + 1 > 0 ? sample - K + 1 : 0;
-        const std::int64_t last = sample < N - 1 ? sample : N - 1;
-        for (std::int64_t j = first; j <= last; ++j) {
+    for (kernels::Index i = 0; i < N; ++i) {
+        const kernels::Index sample = i + Shift;  // convolution sample for output i
+        const kernels::TermRange terms = kernels::termRange(i, Shift, K, N);
+        for (kernels::Index j = terms.first; j <= terms.last; ++j) {
             const double select = Select[i];
-            if (!(select >= 1.0 && select <= A))
+            if (!kernels::namesRow(select, A))
                 return VfirStatus::selectorOutOfRange;
             const auto tap = static_cast<std::int32_t>(sample - j);
-            const platform::Working product =
-                platform::Working(Signal[j]) * Bank[platform::elementIndex(select, tap, A)];
-            Out[i] = static_cast<double>(platform::readBack(&Out[i]) + product);
+            const platform::Working term =
+                platform::product(Signal[j], Bank[platform::elementIndex(select, tap, A)]);
+            Out[i] = static_cast<double>(platform::addToSum(platform::readBack(&Out[i]), term));
         }
     }
     return VfirStatus::complete;

@@ -4,6 +4,18 @@
 
 #include <cstdint>
 
+namespace kernels {
+
+// Whether `select` names a row (from 1) of a Bank with `rows` rows:
+// 1 <= select <= rows, so NaN names none.  The gateway's check and every
+// path of the kernel use this one test.
+inline bool namesRow(double select, std::int32_t rows)
+{
+    return select >= 1.0 && select <= rows;
+}
+
+}  // namespace kernels
+
 enum class VfirStatus {
     complete,
     // A selector re-read during the call (Out shares storage with Select)
@@ -20,8 +32,8 @@ enum class VfirStatus {
 // stores Out[i] before the next term, so Out may share storage with any
 // input.  The caller guarantees: N, A, K >= 0 with A*K < 2^31; when N >= 1
 // and K >= 1, Signal and Select hold N elements and Out holds N; on entry
-// every Select[i] lies in [1, A].  Any Shift is allowed: terms whose signal
-// index falls outside 0 .. N-1 are absent.
+// every Select[i] names a row (kernels::namesRow).  Any Shift is allowed:
+// terms whose signal index falls outside 0 .. N-1 are absent.
 VfirStatus vfirAccumulate(double* Out, std::int32_t N, const double* Signal, const double* Bank,
                           std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift);
 

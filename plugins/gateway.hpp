@@ -9,6 +9,7 @@
 
 #include "mexapi.h"
 #include "platform.hpp"
+#include "storage_overlap.hpp"
 
 namespace gateway {
 
@@ -33,13 +34,13 @@ inline bool truncatesIntoInt32(double value)
     return value > -2147483649.0 && value < 2147483648.0;
 }
 
-// Whether the first `count` doubles at a and at b overlap in memory.
+// Whether the first `count` doubles at a and at b overlap in memory, by the
+// rule the kernels use to choose a path.  The caller has checked that count
+// fits the kernels.
 inline bool sharesStorage(const double* a, const double* b, std::size_t count)
 {
-    const auto x = reinterpret_cast<std::uintptr_t>(a);
-    const auto y = reinterpret_cast<std::uintptr_t>(b);
-    const std::uintptr_t bytes = count * sizeof(double);
-    return count > 0 && x < y + bytes && y < x + bytes;
+    const auto last = static_cast<kernels::Index>(count) - 1;
+    return kernels::overlap(kernels::elements(a, 0, last), kernels::elements(b, 0, last));
 }
 
 // The host's error call does not return; the gateway returns right after it

@@ -24,7 +24,9 @@
 %   AHEAD   Samples after the current one that the window includes.
 %           AHEAD = 0 sums the WIDTH samples up to i; WIDTH = 2*AHEAD + 1
 %           centres the window on i.  Any integer is allowed: a window that
-%           lies wholly outside the signal sums to 0.
+%           lies wholly before the signal gives +0; one wholly after it
+%           keeps the rounding residue of the recursion (often 0, but
+%           K__RSUM(Y, [0;0;0;.1;.2], 1, 3, 1) gives 2.78e-17 in Y(3:5)).
 %   OPTION  Summation method; only 1 exists ('1' is 49 and is refused).
 %   WIDTH, AHEAD and OPTION are the host's scalar values of what is passed:
 %   the first element of any numeric, char or logical array, the real part
@@ -66,7 +68,9 @@
 %     "'SumFastLong' not programmed yet."
 %         OPTION 2 (or 2.5) names a method that does not exist: use 1.
 %     "Bogus value for 'Option'."
-%         Any other OPTION but 1 (0, 3, -1, NaN, ...): use 1.
+%         Any other OPTION but 1 (0, 3, -1, NaN, ...): use 1.  The 32-bit
+%         Windows build keeps only the low 32 bits of an OPTION beyond the
+%         32-bit range, so there 2^32 + 1 acts as 1; 64-bit builds refuse it.
 %     "K_RSUM: Out must be a real double array."
 %     "K_RSUM: Signal must be a real double array."
 %         Not single, integer, logical or char, not complex, not sparse:

@@ -48,10 +48,11 @@ const char* const selectTooShort =
 const char* const badSelector =
     "K__VFIR: each Select value must lie between 1 and the number of rows of Bank.";
 
+// The kernel's own test; rows has been checked to fit the kernels.
 bool selectorsNameRows(const double* select, std::size_t count, std::size_t rows)
 {
     for (std::size_t i = 0; i < count; ++i)
-        if (!(select[i] >= 1.0 && select[i] <= static_cast<double>(rows)))
+        if (!kernels::namesRow(select[i], static_cast<std::int32_t>(rows)))
             return false;
     return true;
 }

@@ -57,13 +57,12 @@ std::uint64_t bitsOf(double value)
     return bits;
 }
 
-// The same bit pattern, or both NaN.  When both operands of an addition are
-// NaN the processor returns the first one, and which operand comes first is
-// the compiler's choice in every path alike, so a NaN's payload is not part
-// of the arithmetic being compared.
+// The same bit pattern, NaNs included: every path takes the running sum as
+// the first operand of each addition and the sample as the first of each
+// product, so a NaN's sign and payload are part of the result.
 bool sameDouble(double a, double b)
 {
-    return bitsOf(a) == bitsOf(b) || (std::isnan(a) && std::isnan(b));
+    return bitsOf(a) == bitsOf(b);
 }
 
 ::testing::AssertionResult sameDoubles(const std::vector<double>& got,
@@ -82,12 +81,23 @@ bool sameDouble(double a, double b)
     return ::testing::AssertionSuccess();
 }
 
+double fromBits(std::uint64_t bits)
+{
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// A quiet NaN with a payload and its sign clear, unlike the NaN that an
+// invalid operation such as Inf * 0 gives (0xFFF8...).
+const double payloadNan = fromBits(0x7FF80000DEADBEEFu);
+
 // Samples: mostly ordinary values, or with a share of the awkward ones
-// (NaN, infinities, values near overflow, denormals, signed zeros, and
-// magnitudes that swallow each other).
+// (NaNs of three kinds, infinities, values near overflow, denormals, signed
+// zeros, and magnitudes that swallow each other).
 std::vector<double> samples(std::mt19937_64& rng, std::size_t count, bool awkward)
 {
-    static const double specials[] = {nan,   inf,   -inf,       1e308,          -1e308,
+    static const double specials[] = {nan,   -nan,  payloadNan, inf,   -inf,  1e308, -1e308,
                                       1e16,  -1e16, denormal,   -3 * denormal,  0.0,
                                       -0.0,  1e-310, 4.9e-300,  1.7976931348623157e308};
     std::normal_distribution<double> normal(0.0, 1.0);
@@ -159,7 +169,7 @@ VfirInputs vfirInputs(std::mt19937_64& rng, std::int32_t n, std::int32_t taps, s
     in.rows = rows(rng);
     in.taps = taps;
     in.shift = shift;
-    in.out = samples(rng, static_cast<std::size_t>(n), false);
+    in.out = samples(rng, static_cast<std::size_t>(n), awkward);
     in.signal = samples(rng, static_cast<std::size_t>(n), awkward);
     in.bank = samples(rng, static_cast<std::size_t>(in.rows) * taps, awkward);
     in.select = selectors(rng, static_cast<std::size_t>(n), in.rows, kind);
@@ -260,6 +270,31 @@ TEST_P(VfirFastPath, StopsAtSelectorNamingNoRowAsPlainLoopDoes)
                     expectSameAsPlain(GetParam(), in);
                     EXPECT_EQ(runVfir(GetParam(), in).status, VfirStatus::selectorOutOfRange);
                 }
+}
+
+// Where the running sum and the product are both NaN, the result is the
+// running sum's NaN on every path: Out = NaN, Signal = Inf and Bank = 0 (the
+// product 0xFFF8...) in the cut stretches and in every kind of block.
+TEST_P(VfirFastPath, NanOfTheRunningSumWins)
+{
+    for (std::int32_t n : {1, 4, 8, 16, 40}) {
+        for (double sum : {nan, payloadNan}) {
+            const std::vector<double> signal(static_cast<std::size_t>(n), inf);
+            const std::vector<double> bank(2 * 3, 0.0);
+            for (double select : {1.0, 2.0, -1.0}) {
+                std::vector<double> selects(static_cast<std::size_t>(n), select);
+                if (select < 0)  // mixed rows
+                    for (std::int32_t i = 0; i < n; ++i)
+                        selects[i] = 1 + i % 2;
+                VfirInputs in{n, 2, 3, 1, std::vector<double>(static_cast<std::size_t>(n), sum),
+                              signal, bank, selects};
+                const VfirResult got = runVfir(GetParam(), in);
+                for (std::int32_t i = 0; i < n; ++i)
+                    EXPECT_EQ(bitsOf(got.out[i]), bitsOf(sum)) << in.describe() << " i=" << i;
+                EXPECT_TRUE(sameDoubles(got.out, runVfir(VfirPath::plain, in).out));
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, VfirFastPath,

@@ -332,6 +332,8 @@ std::vector<GatewayCase> vfirCases()
          {huge({0, 2147483648u}), sig, taps, ones5, scalar(0)}, tooLarge},
         {"count before Shift", 0, {zeros5, sig, taps, huge({1, 2147483648u}), scalar(nan)},
          tooLarge},
+        {"Signal of 2^31-1 elements, N=0", 0,
+         {row({}), huge({2147483647u, 1}), taps, row({}), scalar(0)}, "", {}},
 
         // Shift.
         {"Shift NaN", 0, {zeros5, sig, taps, ones5, scalar(nan)}, badShift},
@@ -413,6 +415,9 @@ std::vector<GatewayCase> rsumCases()
          {3, 7, 14, 28, 56, 48}},
         {"NaN stays", 0, {out6, column({1, nan, 4, 8, 16, 32}), scalar(2), scalar(0), one}, "",
          {1, nan, nan, nan, nan, nan}},
+        {"window of -0 samples sums to +0", 0,
+         {column({9, 9, 9}), column({-0.0, -0.0, -0.0}), scalar(2), scalar(0), one}, "",
+         {0, 0, 0}},
         {"absorbed sample stays lost", 0,
          {out6, column({1e16, 1, 1, 1, 1, 1}), scalar(2), scalar(0), one}, "",
          {1e16, 1e16, 0, 0, 0, 0}},
@@ -432,6 +437,13 @@ std::vector<GatewayCase> rsumCases()
         {"negative Ahead", 0, small(1, -1), "", {0, 1, 2}},
         {"window before the signal", 0, small(2, -5), "", {0, 0, 0}},
         {"window past the signal", 0, small(2, 7), "", {0, 0, 0}},
+        // After the last sample has left, the residue of 0.1 + 0.2 - 0.1 - 0.2
+        // stays (on x87 the intermediate precision decides it).
+        {"windows after the signal keep the residue", 0,
+         {column({9, 9, 9, 9, 9}), column({0, 0, 0, 0.1, 0.2}), one, scalar(3), one}, "",
+         {0.1, 0.1 + 0.2 - 0.1, 0.1 + 0.2 - 0.1 - 0.2, 0.1 + 0.2 - 0.1 - 0.2,
+          0.1 + 0.2 - 0.1 - 0.2},
+         Platform::x86_64},
         {"largest Width and Ahead", 0, small(2147483647, 2147483647), "", {6, 4, 0}},
         {"largest Width, smallest Ahead", 0, small(2147483647, -2147483648.0), "", {0, 0, 0}},
         {"largest Width, Ahead 0", 0, small(2147483647, 0), "", {1, 3, 7}},
@@ -474,6 +486,8 @@ std::vector<GatewayCase> rsumCases()
         {"Out of 2^31 rows", 0, {huge({2147483648u, 1}), sig, one, scalar(0), one}, tooLarge},
         {"Out of 2^31 elements, one row", 0, {huge({1, 2147483648u}), sig, one, scalar(0), one},
          tooLarge},
+        {"Signal of 2^31-1 elements, N=0", 0,
+         {matrix(0, 1), huge({2147483647u, 1}), one, scalar(0), one}, "", {}},
         {"Signal of 2^32 elements", 0, {out6, huge({65536, 65536}), one, scalar(0), one},
          tooLarge, {}, Platform::x86_64},
         {"Width NaN", 0, call(nan, 0), badScalar},

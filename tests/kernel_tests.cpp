@@ -9,10 +9,14 @@
 #include <random>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "random_doubles.hpp"
 #include "reference_model.hpp"
 #include "rsum.hpp"
 #include "vfir.hpp"
+#include "vfir_paths.hpp"
 
 namespace {
 
@@ -240,6 +244,41 @@ TEST(Vfir, SharedStorageReadsEachOperandPerTerm)
     const double one[2] = {1, 1};
     vfirAccumulate(bankAndOut, 2, one, bankAndOut, 1, 1, one, 0);
     EXPECT_EQ(Vec(bankAndOut, bankAndOut + 2), (Vec{2, 7}));
+}
+
+// A Bank of 2^31 - 1 taps (A = 1), reserved but not allocated: only its
+// last page can be read.  At Shift = 2^31 - 1 output i's convolution sample
+// is i + 2^31 - 1, past the 32-bit range from output 1 on, and its terms
+// read taps K-1 down to K-(N-1-i), so every output but the last has terms.
+// Tap K-d holds d, so Out[i] = sum over j > i of Signal[j] * (j - i).
+TEST(Vfir, LargestShiftReachesTheLastTapsOfTheLargestBank)
+{
+    const std::int32_t K = int32Max;
+    const std::size_t bytes = static_cast<std::size_t>(K) * sizeof(double);
+    void* const reserved =
+        mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(reserved, MAP_FAILED);
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t lastPage = (bytes - 1) / page * page;
+    ASSERT_EQ(mprotect(static_cast<char*>(reserved) + lastPage, bytes - lastPage,
+                       PROT_READ | PROT_WRITE),
+              0);
+    double* const bank = static_cast<double*>(reserved);
+    for (std::int32_t d = 1; d <= 8; ++d)
+        bank[K - d] = d;
+
+    const double signal[4] = {1, 2, 4, 8};
+    const double select[4] = {1, 1, 1, 1};
+    using Kernel = VfirStatus (*)(double*, std::int32_t, const double*, const double*,
+                                  std::int32_t, std::int32_t, const double*, std::int32_t);
+    const std::pair<const char*, Kernel> kernels[] = {{"vfirAccumulate", vfirAccumulate},
+                                                      {"plain loop", vfirAccumulatePlain}};
+    for (const auto& [name, kernel] : kernels) {
+        double out[4] = {0, 0, 0, 0};
+        EXPECT_EQ(kernel(out, 4, signal, bank, 1, K, select, int32Max), VfirStatus::complete);
+        EXPECT_EQ(Vec(out, out + 4), (Vec{34, 20, 8, 0})) << name;
+    }
+    munmap(reserved, bytes);
 }
 
 TEST(Vfir, SelectorOverwrittenOutOfRangeStopsTheCall)

@@ -10,15 +10,19 @@
 namespace kernel_test {
 
 // Doubles spread over magnitudes 2^-maxExponent .. 2^maxExponent and both
-// signs, so that rounding matters.
+// signs, so that rounding matters, with one in eight a signed zero (+0.0 or
+// -0.0 alike), so that the sign of a zero sum matters too.
 inline std::vector<double> randomValues(std::mt19937_64& rng, std::size_t count,
                                         int maxExponent = 30)
 {
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     std::uniform_int_distribution<int> exponent(-maxExponent, maxExponent);
+    std::uniform_int_distribution<int> kind(0, 15);
     std::vector<double> v(count);
-    for (double& x : v)
-        x = std::ldexp(unit(rng), exponent(rng));
+    for (double& x : v) {
+        const int k = kind(rng);
+        x = k == 0 ? +0.0 : k == 1 ? -0.0 : std::ldexp(unit(rng), exponent(rng));
+    }
     return v;
 }
 

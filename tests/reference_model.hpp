@@ -10,6 +10,30 @@
 
 namespace reference {
 
+// a + b and a * b with a as the first operand.  On x86-64 a NaN result is
+// the first operand's NaN when both are NaN, and `a + b` leaves the order to
+// the compiler, so the instruction is written out: the running sum first in
+// every addition, the sample first in every product.
+inline double add(double a, double b)
+{
+#if defined(__x86_64__)
+    __asm__("addsd %1, %0" : "+x"(a) : "x"(b));
+    return a;
+#else
+    return a + b;
+#endif
+}
+
+inline double multiply(double a, double b)
+{
+#if defined(__x86_64__)
+    __asm__("mulsd %1, %0" : "+x"(a) : "x"(b));
+    return a;
+#else
+    return a * b;
+#endif
+}
+
 // Out[i] += sum over j = max(0, i+S-K+1) .. min(N-1, i+S), ascending, of
 // Signal[j] * Bank(r, i+S-j), with r the row (from 1) that Select[i] names,
 // re-read for every term.  Returns false, with the terms already added left
@@ -35,8 +59,8 @@ inline bool vfir(double* out, std::int64_t n, const double* signal, const double
             // Row index: Select[i] - 1.0 in double, truncated toward zero.
             const auto row = static_cast<std::int64_t>(s - 1.0);
             const std::int64_t tap = sample - j;
-            const double product = signal[j] * bank[tap * a + row];
-            out[i] = out[i] + product;
+            const double product = multiply(signal[j], bank[tap * a + row]);
+            out[i] = add(out[i], product);
         }
     }
     return true;
@@ -57,11 +81,11 @@ inline void rsum(double* out, std::int64_t n, const double* signal, std::int64_t
     const std::int64_t last = ahead < n - 1 ? ahead : n - 1;
     out[0] = +0.0;
     for (std::int64_t j = first; j <= last; ++j)
-        out[0] = out[0] + signal[j];
+        out[0] = add(out[0], signal[j]);
     for (std::int64_t i = 1; i < n; ++i) {
         double value = out[i - 1];
         if (inside(i + ahead))
-            value = value + signal[i + ahead];
+            value = add(value, signal[i + ahead]);
         if (inside(i + ahead - width))
             value = value - signal[i + ahead - width];
         out[i] = value;

@@ -29,11 +29,12 @@ const double specialValues[] = {
 constexpr std::size_t specialCount = sizeof specialValues / sizeof specialValues[0];
 
 // Shapes of arrays too large to allocate: 2^31 or more elements, rows or
-// columns.  None of them has storage.
+// columns, and the largest count the gateways accept, 2^31 - 1 elements.
+// None of them has storage.
 const std::vector<std::size_t> hugeShapes[] = {
     {1, 2147483648u}, {2147483648u, 1}, {0, 2147483648u}, {2147483648u, 0},
     {65536, 32768},   {65536, 65536},   {1, 4294967301u}, {46341, 46341},
-    {2, 1073741824u}, {1, 2, 1073741824u},
+    {2, 1073741824u}, {1, 2, 1073741824u}, {2147483647u, 1}, {1, 2147483647u},
 };
 constexpr std::size_t hugeCount = sizeof hugeShapes / sizeof hugeShapes[0];
 
@@ -244,6 +245,11 @@ bool isRealFullDouble(const mxArray& array)
     return array.classId == ClassId::double_ && !array.complex && !array.sparse;
 }
 
+bool lacksStorage(const mxArray& array)
+{
+    return !array.storage && elementsOf(array) > 0;
+}
+
 bool sameStorage(const mxArray& a, const mxArray& b)
 {
     return a.storage && a.storage.get() == b.storage.get();
@@ -290,17 +296,26 @@ double* ModelMemory::data(std::size_t a) const
 
 namespace {
 
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 std::string firstDifference(std::size_t block, const double* got, const double* want,
                             std::size_t count, const char* wantName)
 {
     for (std::size_t i = 0; i < count; ++i) {
-        if (std::memcmp(&got[i], &want[i], sizeof(double)) == 0 ||
-            (std::isnan(got[i]) && std::isnan(want[i])))
+        // Bit for bit, NaNs included: every path fixes the order of the
+        // operands, so a NaN's sign and payload are part of the result.
+        if (std::memcmp(&got[i], &want[i], sizeof(double)) == 0)
             continue;
         std::ostringstream text;
         text.precision(17);
         text << "storage block " << block << " element " << i << " is " << got[i] << ", "
-             << wantName << " gives " << want[i];
+             << wantName << " gives " << want[i] << " (bits " << std::hex << bitsOf(got[i])
+             << " and " << bitsOf(want[i]) << ")";
         return text.str();
     }
     return "";

@@ -19,7 +19,10 @@
 //     values        one per stored double (decodeValue)
 // Set FUZZ_PRINT_CALLS=1 to see each decoded call and its outcome.
 // "Huge" arrays have dimensions of 2^31 or more elements (or rows or
-// columns) and no storage, as an array too large to allocate here.
+// columns), or exactly 2^31 - 1 elements, and no storage, as an array too
+// large to allocate here.  A call whose checks all pass and that would then
+// read or write such an array's elements cannot be modelled; each target
+// skips it (the gateway is not called).
 #ifndef TESTS_FUZZ_FUZZ_CALL_HPP
 #define TESTS_FUZZ_FUZZ_CALL_HPP
 
@@ -50,6 +53,8 @@ std::size_t columnsOf(const mxArray& array);  // every dimension after the first
 double scalarOf(const mxArray& array);        // first stored value, 0 if none
 bool isRealFullDouble(const mxArray& array);
 bool sameStorage(const mxArray& a, const mxArray& b);
+// Whether the array claims elements but has no storage (a huge array).
+bool lacksStorage(const mxArray& array);
 
 // A double whose truncation toward zero is a 32-bit integer.
 bool truncatesIntoInt32(double value);
@@ -65,7 +70,7 @@ public:
     // The model's data pointer for argument `a` (null where the host's is).
     double* data(std::size_t a) const;
     // The first difference between the host's blocks and the model's, bit
-    // for bit with any NaN matching any NaN, or "" when they agree.
+    // for bit (NaNs too), or "" when they agree.
     std::string differenceFromHost() const;
     // The same between two model copies of one call.
     std::string differenceFrom(const ModelMemory& other) const;

@@ -23,9 +23,12 @@ enum { OUT, SIGNAL, WIDTH, AHEAD, OPTION };
 const std::size_t kernelLimit = 2147483648u;  // counts must lie below 2^31
 
 // The kernel's arguments, for a call that gets as far as the kernel.
+// `unmodelled`: the call would read or write the elements of an array that
+// has none stored, so it is not made.
 struct KernelCall {
     bool runs = false;
     std::int32_t n = 0, width = 0, ahead = 0;
+    bool unmodelled = false;
 };
 
 std::string expectedOutcome(const DecodedCall& call, ModelMemory& memory, KernelCall& kernel)
@@ -69,6 +72,10 @@ std::string expectedOutcome(const DecodedCall& call, ModelMemory& memory, Kernel
             return "K_RSUM: Signal must have at least as many elements as Out has rows.";
         if (sameStorage(out, signal))
             return "K_RSUM: Out and Signal must not share storage.";
+        if (lacksStorage(out) || lacksStorage(signal)) {
+            kernel.unmodelled = true;
+            return "";
+        }
     }
 
     kernel = {true, static_cast<std::int32_t>(n), static_cast<std::int32_t>(std::trunc(width)),
@@ -92,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ModelMemory before(call);
     KernelCall kernel;
     const std::string expected = expectedOutcome(call, memory, kernel);
+    if (kernel.unmodelled)
+        return 0;
     const bool countsRefused = call.prhs.size() != 5 || call.nlhs > 0;
     checkCall(call, mexFunction, rsumQueries, countsRefused, expected, memory);
     if (!kernel.runs)

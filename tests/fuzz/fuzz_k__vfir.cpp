@@ -23,9 +23,12 @@ enum { OUT, SIGNAL, BANK, SELECT, SHIFT };
 const std::size_t kernelLimit = 2147483648u;  // counts must lie below 2^31
 
 // The kernel's arguments, for a call that gets as far as the kernel.
+// `unmodelled`: the call would read the elements of an array that has none
+// stored, so it is not made.
 struct KernelCall {
     bool runs = false;
     std::int32_t n = 0, rows = 0, taps = 0, shift = 0;
+    bool unmodelled = false;
 };
 
 // The message the gateway must give, or "" after running the reference on
@@ -67,6 +70,11 @@ std::string expectedOutcome(const DecodedCall& call, ModelMemory& memory, Kernel
             return "K__VFIR: Signal must have at least as many elements as Out has columns.";
         if (elementsOf(*call.prhs[SELECT]) < n)
             return "K__VFIR: Select must have at least as many elements as Out has columns.";
+        for (int a = OUT; a <= SELECT; ++a)
+            if (lacksStorage(*call.prhs[a])) {
+                kernel.unmodelled = true;
+                return "";
+            }
         const double* select = memory.data(SELECT);
         for (std::size_t i = 0; i < n; ++i)
             if (std::isnan(select[i]) || select[i] < 1.0 || select[i] > static_cast<double>(rows))
@@ -95,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ModelMemory before(call);
     KernelCall kernel;
     const std::string expected = expectedOutcome(call, memory, kernel);
+    if (kernel.unmodelled)
+        return 0;
     const bool countsRefused = call.prhs.size() != 5 || call.nlhs > 0;
     checkCall(call, mexFunction, vfirQueries, countsRefused, expected, memory);
     if (!kernel.runs)

@@ -58,6 +58,14 @@ def array(dims, values=(), cls="double", complex_=False, sparse=False):
     return out + b"".join(value(v) for v in stored)
 
 
+HUGE, HUGE_2_31_MINUS_1_ROWS = 8, 10  # shape byte, then an index into hugeShapes
+
+
+def huge(index):
+    """A double array of one of the storage-less huge shapes."""
+    return bytes([CLASS["double"], 0, HUGE, index])
+
+
 def share(earlier):
     return bytes([0, 0xC0, earlier])
 
@@ -120,6 +128,7 @@ write("k__vfir", {
                           scalar(0)]),
     "one-result": call([zeros5, sig, taps, ones5, scalar(0)], nlhs=1),
     "four-arguments": call([zeros5, sig, taps, ones5]),
+    "largest-signal": call([row(), huge(HUGE_2_31_MINUS_1_ROWS), taps, row(), scalar(0)]),
 })
 
 sig6 = column(1, 2, 4, 8, 16, 32)
@@ -140,4 +149,6 @@ write("k__rsum", {
     "sparse-out": call([array((6, 1), (1, 2), sparse=True), sig6, scalar(1), scalar(0),
                         scalar(1)]),
     "one-result": call([out6, sig6, scalar(3), scalar(1), scalar(1)], nlhs=2),
+    "largest-signal": call([array((0, 1)), huge(HUGE_2_31_MINUS_1_ROWS), scalar(1), scalar(0),
+                            scalar(1)]),
 })

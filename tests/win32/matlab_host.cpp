@@ -11,7 +11,9 @@
 // a sweep against the reference loops, checking after every call that the
 // control word is as the host set it, the register stack is empty and the
 // guard words around every argument are intact; and the conversion rows
-// under the three directed rounding modes.
+// under the three directed rounding modes; and k__vfir on a Bank of
+// 18,000,000 elements that ends right before a page that may not be read,
+// under single precision control (0x007F) as well.
 // Finally unload, reload at the preferred base and call once more.
 //
 // One line per failed check, then a summary; the exit status is 1 if any
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,11 +104,12 @@ Observed callUnder(std::uint16_t word, const LoadedPlugin& plugin, int nlhs, cas
     return seen;
 }
 
-// Runs one row of a case table under the given control word.
-void runRow(const LoadedPlugin& plugin, const GatewayCase& c, std::uint16_t word, Report& report)
+// Makes the call built from row c under the given control word and checks
+// it against the row.
+void runBuiltCall(const LoadedPlugin& plugin, const GatewayCase& c, cases::Call& call,
+                  std::uint16_t word, Report& report)
 {
     const std::string what = plugin.name + " [" + hex(word) + "] " + c.name + ": ";
-    cases::Call call = cases::buildCall(c, cases::Guards::around);
     const std::vector<double> before = cases::outValues(call);
     const Observed seen = callUnder(word, plugin, c.nlhs, call);
 
@@ -114,6 +118,13 @@ void runRow(const LoadedPlugin& plugin, const GatewayCase& c, std::uint16_t word
     report.check(seen.stackEmpty, what + "x87 register stack not empty after the call");
     const std::string problems = cases::mismatch(c, before, call, seen.outcome);
     report.check(problems.empty(), what + problems);
+}
+
+// Runs one row of a case table under the given control word.
+void runRow(const LoadedPlugin& plugin, const GatewayCase& c, std::uint16_t word, Report& report)
+{
+    cases::Call call = cases::buildCall(c, cases::Guards::around);
+    runBuiltCall(plugin, c, call, word, report);
 }
 
 std::vector<GatewayCase> sharedRows(Plugin which)
@@ -224,6 +235,82 @@ void runSweep(const LoadedPlugin& plugin, std::uint16_t word, Report& report)
     }
 }
 
+// The large Bank of x87cases::largeBankCalls(): its last element lies right
+// before a page reserved with no access, so a read past the end faults.
+std::shared_ptr<double[]> guardedLargeBank()
+{
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const std::size_t page = system.dwPageSize;
+    const std::size_t bytes = std::size_t{x87cases::largeBankElements} * sizeof(double);
+    const std::size_t committed = (bytes + page - 1) / page * page;
+    char* const base =
+        static_cast<char*>(VirtualAlloc(nullptr, committed + page, MEM_RESERVE, PAGE_NOACCESS));
+    if (!base || !VirtualAlloc(base, committed, MEM_COMMIT, PAGE_READWRITE))
+        return nullptr;
+    double* const bank = reinterpret_cast<double*>(base + committed - bytes);
+    const std::vector<double> tail = x87cases::largeBankTail();
+    std::copy(tail.begin(), tail.end(), bank + x87cases::largeBankElements - tail.size());
+    return std::shared_ptr<double[]>(bank, [base](double*) { VirtualFree(base, 0, MEM_RELEASE); });
+}
+
+// k__vfir on views of the large Bank whose element indices lie beyond 2^24,
+// against the reference that forms and clamps the index as the plug-in
+// must.  Under single precision the index sum rounds and some terms need
+// the clamp (the first call would read one element past the Bank without
+// it); under double and extended precision none does.
+void runLargeBank(const LoadedPlugin& plugin, const std::shared_ptr<double[]>& bank,
+                  std::uint16_t word, Report& report)
+{
+    if (plugin.which != Plugin::vfir)
+        return;
+    const std::string what = plugin.name + " [" + hex(word) + "] large Bank: ";
+    if (!report.check(bank != nullptr, what + "reserving the guarded Bank failed"))
+        return;
+    const std::vector<x87cases::LargeBankCall> calls = x87cases::largeBankCalls();
+    int clampedTerms = 0;
+    for (std::size_t t = 0; t < calls.size(); ++t) {
+        const x87cases::LargeBankCall& l = calls[t];
+        const std::uint16_t hostWord = x87::controlWord();
+        x87::setControlWord(word);
+        int clamped = 0;
+        const std::vector<double> expected =
+            x87::vfirClampedReference(l.out, l.signal.data(), bank.get(), l.rows, l.taps,
+                                      l.select.data(), l.shift, clamped);
+        // The first call's one term, Out(1) + Signal(1) * Bank(3, K), the
+        // last element, at this precision.
+        const double last = bank[std::size_t(l.rows) * std::size_t(l.taps) - 1];
+        volatile long double term = static_cast<long double>(l.signal[0]) * last;
+        volatile double lastTerm = static_cast<double>(l.out[0] + term);
+        x87::setControlWord(hostWord);
+        clampedTerms += clamped;
+        if (t == 0) {
+            // Its index sum 3*(K-1) + 2 = 17999999 rounds to 18000000, one
+            // past the Bank, at 24 bits.
+            report.check(expected == std::vector<double>{lastTerm} &&
+                             clamped == (word == x87::singlePrecision ? 1 : 0),
+                         what + l.name + ": the reference gives " + cases::describe(expected) +
+                             " with " + std::to_string(clamped) + " clamped terms");
+        }
+
+        GatewayCase c;
+        c.name = "large Bank " + l.name;
+        c.args = {cases::row(l.out), cases::row(l.signal),
+                  cases::huge({std::size_t(l.rows), std::size_t(l.taps)}), cases::row(l.select),
+                  cases::scalar(l.shift)};
+        c.out = expected;
+        cases::Call call = cases::buildCall(c, cases::Guards::around);
+        call.arrays[2]->storage = bank;
+        call.arrays[2]->capacity = std::size_t(l.rows) * std::size_t(l.taps);
+        runBuiltCall(plugin, c, call, word, report);
+    }
+    if (word == x87::singlePrecision)
+        report.check(clampedTerms > 0, what + "no term needed the clamp, so the sweep proves nothing");
+    else
+        report.check(clampedTerms == 0, what + std::to_string(clampedTerms) +
+                                            " terms left their column at this precision");
+}
+
 // The first row of the shared table that returns normally.
 GatewayCase firstReturningRow(Plugin which)
 {
@@ -285,6 +372,7 @@ int main(int argc, char** argv)
     }
     const std::string dist = argv[1];
     Report report;
+    const std::shared_ptr<double[]> largeBank = guardedLargeBank();
     std::vector<LoadedPlugin> plugins = {{{"k__vfir", dist + "/k__vfir.dll"}, Plugin::vfir},
                                          {{"k__rsum", dist + "/k__rsum.dll"}, Plugin::rsum}};
     for (LoadedPlugin& plugin : plugins) {
@@ -298,6 +386,9 @@ int main(int argc, char** argv)
             runPrecisionCases(plugin, word, report);
             runSweep(plugin, word, report);
         }
+        for (std::uint16_t word :
+             {x87::singlePrecision, x87::doublePrecision, x87::extendedPrecision})
+            runLargeBank(plugin, largeBank, word, report);
         runUnderDirectedRounding(plugin, report);
         checkReload(plugin, report);
     }

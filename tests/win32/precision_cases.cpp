@@ -172,4 +172,45 @@ std::vector<SweepCall> sweep()
     return calls;
 }
 
+std::vector<double> largeBankTail()
+{
+    ::sweep::Values values;
+    return values.take(4096);
+}
+
+std::vector<LargeBankCall> largeBankCalls()
+{
+    std::vector<LargeBankCall> calls = {
+        {"A=3 K=6000000 N=1 Shift=K-1 Select=3", 3, 6000000, {0}, {1}, {3}, 6000000 - 1}};
+    ::sweep::Values values;
+    for (int rows : {1, 2, 3, 5, 7, 12}) {
+        const int taps = largeBankElements / rows;
+        for (int trial = 0; trial < 40; ++trial) {
+            const int n = 1 + values.below(12);
+            // Convolution samples from K-1-24 to K-1+3: every term reads
+            // one of the top 40 taps.
+            const int shift = taps - 1 - values.below(28) + 3;
+            std::vector<double> select(n);
+            for (double& s : select) {
+                // Whole rows, the last row, and fractions just below the next
+                // row, which round up most easily.
+                const int row = 1 + values.below(rows);
+                switch (values.below(4)) {
+                case 0: s = row; break;
+                case 1: s = rows; break;
+                case 2: s = row == rows ? row : row + 1 - std::ldexp(1.0, -1 - values.below(52)); break;
+                default: s = row + (row == rows ? 0.0 : 0.5); break;
+                }
+            }
+            const int past = shift - (taps - 1);
+            calls.push_back({"A=" + std::to_string(rows) + " K=" + std::to_string(taps) +
+                                 " N=" + std::to_string(n) + " Shift=K-1" +
+                                 (past >= 0 ? "+" : "") + std::to_string(past) + " trial " +
+                                 std::to_string(trial),
+                             rows, taps, values.take(n), values.take(n), select, shift});
+        }
+    }
+    return calls;
+}
+
 }  // namespace x87cases

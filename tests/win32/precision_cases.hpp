@@ -58,6 +58,30 @@ struct SweepCall {
 };
 std::vector<SweepCall> sweep();
 
+// A Bank too large to copy for each call: largeBankElements doubles, the
+// last of them right before a page that may not be read, viewed as A-by-K
+// for several A.  Only its last largeBankTail().size() elements are read by
+// the calls below; the host stores those values there.
+constexpr int largeBankElements = 18000000;
+std::vector<double> largeBankTail();
+
+// A call whose terms read the top taps of the large Bank, where k*A lies
+// beyond 2^24: under single precision control the sum k*A + (Select - 1)
+// rounds to a multiple of 2, and the element index must still be held
+// inside tap k's column.
+struct LargeBankCall {
+    std::string name;
+    int rows, taps;  // the Bank seen as rows-by-taps, rows * taps <= largeBankElements
+    std::vector<double> out, signal, select;
+    int shift;
+};
+
+// First the call whose index once left the Bank: A = 3, K = 6,000,000,
+// N = 1, Shift = K - 1, Select = 3, whose one term is Signal(1) times the
+// Bank's last element.  Then a random sweep of N, Shift, fractional
+// selectors and values over views with several A.
+std::vector<LargeBankCall> largeBankCalls();
+
 }  // namespace x87cases
 
 #endif

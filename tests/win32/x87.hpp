@@ -11,9 +11,11 @@
 
 namespace x87 {
 
-// All exceptions masked, round to nearest; precision 53 or 64 bits.
+// All exceptions masked, round to nearest; precision 53 or 64 bits, or 24
+// bits, as some graphics and audio libraries leave it set in a thread.
 constexpr std::uint16_t doublePrecision = 0x027F;
 constexpr std::uint16_t extendedPrecision = 0x037F;
+constexpr std::uint16_t singlePrecision = 0x007F;
 
 inline std::uint16_t controlWord()
 {
@@ -55,6 +57,16 @@ enum class Arithmetic {
 // Out after k__vfir(Out, Signal, Bank, Select, Shift), from the arguments'
 // values.  Within the kernel's limits, with whole-number selectors.
 std::vector<double> vfirReference(Arithmetic arithmetic, const std::vector<cases::ArgumentArray>& args);
+
+// Out after k__vfir(Out, Signal, Bank, Select, Shift) on x87 with each
+// term stored, at the control word's precision, for any selectors in
+// [1, A]: the element index of tap k is k*A + (Select - 1) summed in the
+// x87 unit, truncated, and held inside tap k's column [k*A, k*A + A - 1].
+// Bank by pointer, so that a Bank too large to copy can be shared.  Also
+// counts the terms whose truncated sum lay outside the column.
+std::vector<double> vfirClampedReference(std::vector<double> out, const double* signal,
+                                         const double* bank, int rows, int taps,
+                                         const double* select, int shift, int& clamped);
 
 // Out after k__rsum(Out, Signal, Width, Ahead, 1) with Out a column;
 // 0 <= Ahead < Width <= N.

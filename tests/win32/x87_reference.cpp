@@ -60,6 +60,33 @@ std::vector<double> vfirReference(Arithmetic arithmetic, const std::vector<cases
     return out;
 }
 
+std::vector<double> vfirClampedReference(std::vector<double> out, const double* signal,
+                                         const double* bank, int rows, int taps,
+                                         const double* select, int shift, int& clamped)
+{
+    const int n = static_cast<int>(out.size());
+    clamped = 0;
+    for (int i = 0; i < n; ++i) {
+        const long long sample = static_cast<long long>(i) + shift;
+        const long long first = std::max(0LL, sample - taps + 1);
+        const long long last = std::min<long long>(n - 1, sample);
+        for (long long j = first; j <= last; ++j) {
+            const long long k = sample - j;
+            const long long column = k * rows;
+            volatile long double select1 = static_cast<long double>(select[i]) - 1.0L;
+            volatile long double sum = static_cast<long double>(column) + select1;
+            const long long truncated = static_cast<long long>(sum);
+            const long long index =
+                std::min(std::max(truncated, column), column + rows - 1);
+            clamped += index != truncated;
+            volatile double stored = out[i];
+            stored = static_cast<double>(stored + static_cast<long double>(signal[j]) * bank[index]);
+            out[i] = stored;
+        }
+    }
+    return out;
+}
+
 std::vector<double> rsumReference(Arithmetic arithmetic, const std::vector<cases::ArgumentArray>& args)
 {
     const int n = static_cast<int>(args[0].dims[0]);

@@ -1,11 +1,24 @@
 // Platform arithmetic of the x86-64 builds (64-bit Linux, and every build
 // for an x86-64 host): IEEE double on SSE2, every operation rounded to
 // double.  Each folder under kernels/platform/ holds one arithmetic (this
-// one: SSE2 doubles; x87: the 32-bit Windows build), and each header of
-// that name holds every arithmetic difference of its builds; the build picks
-// one by its include path.
+// one: SSE2 doubles; x87: the 32-bit Windows build), and each header of that
+// name holds every arithmetic difference of its builds; the build picks one
+// by its include path.
+//
+// Operand order.  When both operands of an SSE2 addition or multiplication
+// are NaN, the result is the first operand's NaN (quieted).  Which operand
+// comes first is the compiler's choice for `a + b`, and even for the
+// intrinsics, since both operations are commutative to it; so the bits of a
+// NaN result would depend on how each path happened to be compiled.  Every
+// product and every addition of every path goes through the functions
+// below, whose instructions are written out: the running sum is always the
+// first operand of an addition and the sample the first of a product.
+// Operands are registers only: a legacy SSE2 packed instruction faults on a
+// memory operand that is not 16-byte aligned.
 #ifndef PLATFORM_HPP
 #define PLATFORM_HPP
+
+#include <immintrin.h>
 
 #include <cstdint>
 
@@ -24,18 +37,89 @@ inline std::int32_t toInt32Truncated(double value)
     return static_cast<std::int32_t>(value);
 }
 
-// Offset in Bank of tap k of the row that `select` names (counted from 1):
-// the row index select - 1.0 is formed in double and truncated, then k*A is
-// added in integer arithmetic.  The caller guarantees 1 <= select <= A and
-// 0 <= k < K with A*K < 2^31.
+// The element index of a term splits here into a row part and a tap part:
+// tap k of the row that `select` names lies at rowBase(select) +
+// k * tapStride(A).  Only a platform whose index splits this way provides
+// the pair, so the fast paths, which step from tap to tap by the stride,
+// cannot be built against one whose index does not.
+
+// Offset in Bank of tap 0 of the row that `select` names (counted from 1):
+// select - 1.0 formed in double and truncated.  The caller guarantees
+// 1 <= select <= A.
+inline std::int32_t rowBase(double select)
+{
+    return toInt32Truncated(select - 1.0);
+}
+
+// Elements from one tap of a row to the next: Bank is A-by-K column-major.
+inline std::int32_t tapStride(std::int32_t A)
+{
+    return A;
+}
+
+// Offset in Bank of tap k of the row that `select` names, in integer
+// arithmetic.  The caller guarantees 1 <= select <= A and 0 <= k < K with
+// A*K < 2^31.
 inline std::int32_t elementIndex(double select, std::int32_t k, std::int32_t A)
 {
-    return toInt32Truncated(select - 1.0) + k * A;
+    return rowBase(select) + k * tapStride(A);
 }
 
 // A value that was stored to a double in memory, read back.  SSE2 registers
 // hold doubles already, so a plain read is exact.
 inline double readBack(const double* p) { return *p; }
+
+// sample * tap, the sample as first operand.
+inline double product(double sample, double tap)
+{
+#ifdef __AVX__
+    __asm__("vmulsd %[tap], %[sample], %[sample]" : [sample] "+x"(sample) : [tap] "x"(tap));
+#else
+    __asm__("mulsd %[tap], %[sample]" : [sample] "+x"(sample) : [tap] "x"(tap));
+#endif
+    return sample;
+}
+
+// sum + term, the running sum as first operand.
+inline double addToSum(double sum, double term)
+{
+#ifdef __AVX__
+    __asm__("vaddsd %[term], %[sum], %[sum]" : [sum] "+x"(sum) : [term] "x"(term));
+#else
+    __asm__("addsd %[term], %[sum]" : [sum] "+x"(sum) : [term] "x"(term));
+#endif
+    return sum;
+}
+
+// The same, lane by lane, for two-lane SSE2 vectors.
+inline __m128d product(__m128d samples, __m128d taps)
+{
+    __asm__("mulpd %[taps], %[samples]" : [samples] "+x"(samples) : [taps] "x"(taps));
+    return samples;
+}
+
+inline __m128d addToSum(__m128d sums, __m128d terms)
+{
+    __asm__("addpd %[terms], %[sums]" : [sums] "+x"(sums) : [terms] "x"(terms));
+    return sums;
+}
+
+// And for four-lane AVX vectors, in functions built for AVX2.
+__attribute__((target("avx2"), always_inline)) inline __m256d product(__m256d samples,
+                                                                       __m256d taps)
+{
+    __asm__("vmulpd %[taps], %[samples], %[samples]"
+            : [samples] "+x"(samples)
+            : [taps] "x"(taps));
+    return samples;
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256d addToSum(__m256d sums,
+                                                                        __m256d terms)
+{
+    __asm__("vaddpd %[terms], %[sums], %[sums]" : [sums] "+x"(sums) : [terms] "x"(terms));
+    return sums;
+}
 
 }  // namespace platform
 

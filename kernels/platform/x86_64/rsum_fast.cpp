@@ -10,10 +10,10 @@
 // rsumPathFor checks.
 #include "rsum_paths.hpp"
 #include "rsum_phases.hpp"
+#include "storage_overlap.hpp"
 
 namespace {
 
-using kernels::clampToRange;
 using kernels::Index;
 
 // The previous output kept in a register; each output is still stored as it
@@ -42,18 +42,13 @@ RsumPath rsumPathFor(const double* Out, std::int32_t N, const double* Signal, st
 {
     if (N <= 0)
         return RsumPath::registers;
-    // Every sample read lies in the windows of outputs 0 .. N-1, cut to the
-    // signal: from max(0, Ahead-Width+1) to min(N-1, N-1+Ahead).
-    const Index firstIn = clampToRange(Index{Ahead} - Width + 1, 0, N);
-    const Index lastIn = clampToRange(Index{N} - 1 + Ahead, -1, Index{N} - 1);
-    if (firstIn > lastIn)
-        return RsumPath::registers;
-    const auto out = reinterpret_cast<std::uintptr_t>(Out);
-    const auto in = reinterpret_cast<std::uintptr_t>(Signal);
-    const std::uintptr_t outEnd = out + static_cast<std::uintptr_t>(N) * sizeof(double);
-    const std::uintptr_t inBegin = in + static_cast<std::uintptr_t>(firstIn) * sizeof(double);
-    const std::uintptr_t inEnd = in + static_cast<std::uintptr_t>(lastIn + 1) * sizeof(double);
-    return out < inEnd && inBegin < outEnd ? RsumPath::plain : RsumPath::registers;
+    // Every sample read lies in the windows of outputs 0 .. N-1: from the
+    // first of output 0's to the last of output N-1's.
+    const Index firstIn = kernels::termRange(0, Ahead, Width, N).first;
+    const Index lastIn = kernels::termRange(Index{N} - 1, Ahead, Width, N).last;
+    const bool shared = kernels::overlap(kernels::elements(Out, 0, Index{N} - 1),
+                                         kernels::elements(Signal, firstIn, lastIn));
+    return shared ? RsumPath::plain : RsumPath::registers;
 }
 
 void rsumWindowSumsOnPath(RsumPath path, double* Out, std::int32_t N, const double* Signal,

@@ -7,7 +7,9 @@
 // to double, so keeping the sum in a register instead of storing it after
 // each term changes no bit, and neither does running independent outputs in
 // separate registers or separate vector lanes.  No instruction here fuses a
-// multiply with an add.
+// multiply with an add, and every product and addition goes through the
+// platform's product and addToSum, which fix the order of the operands, so
+// even a NaN result has the plain loop's bits.
 //
 // What the plain loop does and these paths skip is re-reading Select[i],
 // Signal and Bank after each store into Out[i]; that is only safe when Out
@@ -34,6 +36,7 @@
 #include "cpu_features.hpp"
 #include "index_range.hpp"
 #include "platform.hpp"
+#include "storage_overlap.hpp"
 #include "vfir_paths.hpp"
 
 namespace {
@@ -41,6 +44,9 @@ namespace {
 // 64 bits, so that i + Shift and the stretch bounds cannot overflow.
 using kernels::Index;
 using kernels::clampToRange;
+using kernels::namesRow;
+using platform::addToSum;
+using platform::product;
 
 struct Call {
     double* out;
@@ -53,17 +59,16 @@ struct Call {
     Index shift;
 };
 
-bool namesRow(double select, std::int32_t rows)
+// Tap 0 of the row that `select` names; tap k of the row lies k times the
+// platform's tap stride further on.
+const double* rowStart(const Call& c, double select)
 {
-    return select >= 1.0 && select <= rows;
+    return c.bank + platform::rowBase(select);
 }
 
-// Offset in Bank of tap 0 of the row that `select` names.  Here the element
-// index of tap k is this offset plus k*A in integer arithmetic, so tap k of
-// the row lies k*A elements further on.
-std::int32_t rowOffset(double select, std::int32_t rows)
+Index tapStride(const Call& c)
 {
-    return platform::elementIndex(select, 0, rows);
+    return platform::tapStride(c.rows);
 }
 
 // Outputs begin .. end-1, one at a time, over the plain loop's term range of
@@ -73,30 +78,30 @@ bool accumulateEach(const Call& c, Index begin, Index end)
 {
     for (Index i = begin; i < end; ++i) {
         const Index sample = i + c.shift;
-        const Index first = sample - c.taps + 1 > 0 ? sample - c.taps + 1 : 0;
-        const Index last = sample < c.n - 1 ? sample : c.n - 1;
-        if (first > last)
+        const kernels::TermRange terms = kernels::termRange(i, c.shift, c.taps, c.n);
+        if (terms.empty())
             continue;
         const double select = c.select[i];
         if (!namesRow(select, c.rows))
             return false;
-        const double* const row = c.bank + rowOffset(select, c.rows);
+        const double* const row = rowStart(c, select);
         double sum = c.out[i];
-        for (Index j = first; j <= last; ++j)
-            sum = sum + c.signal[j] * row[(sample - j) * c.rows];
+        for (Index j = terms.first; j <= terms.last; ++j)
+            sum = addToSum(sum, product(c.signal[j], row[(sample - j) * tapStride(c)]));
         c.out[i] = sum;
     }
     return true;
 }
 
-// Row offsets of outputs i .. i+count-1; false if a selector names no row.
-bool rowOffsets(const Call& c, Index i, int count, std::int32_t* offsets)
+// Where tap 0 of the rows of outputs i .. i+count-1 lies; false if a
+// selector names no row.  All are checked before the block writes anything.
+bool rowStarts(const Call& c, Index i, int count, const double** starts)
 {
     for (int l = 0; l < count; ++l) {
         const double select = c.select[i + l];
         if (!namesRow(select, c.rows))
             return false;
-        offsets[l] = rowOffset(select, c.rows);
+        starts[l] = rowStart(c, select);
     }
     return true;
 }
@@ -111,13 +116,7 @@ const double* window(const Call& c, Index i)
 
 Index lastTapOffset(const Call& c)
 {
-    return (Index{c.taps} - 1) * c.rows;
-}
-
-// Bank's address as the integer that vector code adds byte offsets to.
-long long bankAddress(const Call& c)
-{
-    return static_cast<long long>(reinterpret_cast<std::uintptr_t>(c.bank));
+    return (Index{c.taps} - 1) * tapStride(c);
 }
 
 // Four body outputs, each sum in its own register.
@@ -125,21 +124,18 @@ constexpr int registersBlockSize = 4;
 
 bool registersBlock(const Call& c, Index i)
 {
-    std::int32_t offsets[registersBlockSize];
-    if (!rowOffsets(c, i, registersBlockSize, offsets))
+    const double* r[registersBlockSize];
+    if (!rowStarts(c, i, registersBlockSize, r))
         return false;
-    const double* const r0 = c.bank + offsets[0];
-    const double* const r1 = c.bank + offsets[1];
-    const double* const r2 = c.bank + offsets[2];
-    const double* const r3 = c.bank + offsets[3];
     const double* const x = window(c, i);
     double s0 = c.out[i], s1 = c.out[i + 1], s2 = c.out[i + 2], s3 = c.out[i + 3];
+    const Index stride = tapStride(c);
     Index tap = lastTapOffset(c);
-    for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
-        s0 = s0 + x[m] * r0[tap];
-        s1 = s1 + x[m + 1] * r1[tap];
-        s2 = s2 + x[m + 2] * r2[tap];
-        s3 = s3 + x[m + 3] * r3[tap];
+    for (Index m = 0; m < c.taps; ++m, tap -= stride) {
+        s0 = addToSum(s0, product(x[m], r[0][tap]));
+        s1 = addToSum(s1, product(x[m + 1], r[1][tap]));
+        s2 = addToSum(s2, product(x[m + 2], r[2][tap]));
+        s3 = addToSum(s3, product(x[m + 3], r[3][tap]));
     }
     c.out[i] = s0;
     c.out[i + 1] = s1;
@@ -164,66 +160,36 @@ bool sse2SameSelector(const double* select)
     return _mm_movemask_pd(same) == 0x3;
 }
 
-// Where tap 0 of each of the eight outputs' rows lies in Bank, two outputs
-// at a time; false if a selector names no row.  For a selector in [1, A],
-// select - 1.0 lies in [0, A-1], where the vector truncation agrees with
-// the platform's toInt32Truncated.  The addresses are formed in vector
-// registers and stored, since reading parts of a stored vector of int32
-// offsets back one by one stalls the loads.
-bool sse2RowStarts(const Call& c, Index i, const double** starts)
-{
-    const __m128d one = _mm_set1_pd(1.0);
-    const __m128d rows = _mm_set1_pd(c.rows);
-    __m128d named = _mm_cmpeq_pd(one, one);
-    for (int v = 0; v < sse2BlockSize / 2; ++v) {
-        const __m128d select = _mm_loadu_pd(c.select + i + 2 * v);
-        const __m128d inRange = _mm_and_pd(_mm_cmpge_pd(select, one), _mm_cmple_pd(select, rows));
-        named = _mm_and_pd(named, inRange);
-    }
-    // Checked first, so that no selector outside [1, A] is ever converted.
-    if (_mm_movemask_pd(named) != 0x3)
-        return false;
-    const __m128i bank = _mm_set1_epi64x(bankAddress(c));
-    for (int v = 0; v < sse2BlockSize / 2; ++v) {
-        const __m128d select = _mm_loadu_pd(c.select + i + 2 * v);
-        const __m128i offsets = _mm_cvttpd_epi32(_mm_sub_pd(select, one));
-        // The offsets are not negative: widening them is interleaving zeros.
-        const __m128i wide = _mm_unpacklo_epi32(offsets, _mm_setzero_si128());
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(starts + 2 * v),
-                         _mm_add_epi64(bank, _mm_slli_epi64(wide, 3)));
-    }
-    return true;
-}
-
 bool sse2Block(const Call& c, Index i)
 {
     const double* const x = window(c, i);
     double* const out = c.out + i;
     __m128d s0 = _mm_loadu_pd(out), s1 = _mm_loadu_pd(out + 2);
     __m128d s2 = _mm_loadu_pd(out + 4), s3 = _mm_loadu_pd(out + 6);
+    const Index stride = tapStride(c);
     Index tap = lastTapOffset(c);
     if (sse2SameSelector(c.select + i) && namesRow(c.select[i], c.rows)) {
-        const double* const row = c.bank + rowOffset(c.select[i], c.rows);
-        for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
+        const double* const row = rowStart(c, c.select[i]);
+        for (Index m = 0; m < c.taps; ++m, tap -= stride) {
             const __m128d b = _mm_set1_pd(row[tap]);
-            s0 = _mm_add_pd(s0, _mm_mul_pd(_mm_loadu_pd(x + m), b));
-            s1 = _mm_add_pd(s1, _mm_mul_pd(_mm_loadu_pd(x + m + 2), b));
-            s2 = _mm_add_pd(s2, _mm_mul_pd(_mm_loadu_pd(x + m + 4), b));
-            s3 = _mm_add_pd(s3, _mm_mul_pd(_mm_loadu_pd(x + m + 6), b));
+            s0 = addToSum(s0, product(_mm_loadu_pd(x + m), b));
+            s1 = addToSum(s1, product(_mm_loadu_pd(x + m + 2), b));
+            s2 = addToSum(s2, product(_mm_loadu_pd(x + m + 4), b));
+            s3 = addToSum(s3, product(_mm_loadu_pd(x + m + 6), b));
         }
     } else {
         const double* r[sse2BlockSize];
-        if (!sse2RowStarts(c, i, r))
+        if (!rowStarts(c, i, sse2BlockSize, r))
             return false;
-        for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
+        for (Index m = 0; m < c.taps; ++m, tap -= stride) {
             const __m128d b0 = _mm_loadh_pd(_mm_load_sd(r[0] + tap), r[1] + tap);
             const __m128d b1 = _mm_loadh_pd(_mm_load_sd(r[2] + tap), r[3] + tap);
             const __m128d b2 = _mm_loadh_pd(_mm_load_sd(r[4] + tap), r[5] + tap);
             const __m128d b3 = _mm_loadh_pd(_mm_load_sd(r[6] + tap), r[7] + tap);
-            s0 = _mm_add_pd(s0, _mm_mul_pd(_mm_loadu_pd(x + m), b0));
-            s1 = _mm_add_pd(s1, _mm_mul_pd(_mm_loadu_pd(x + m + 2), b1));
-            s2 = _mm_add_pd(s2, _mm_mul_pd(_mm_loadu_pd(x + m + 4), b2));
-            s3 = _mm_add_pd(s3, _mm_mul_pd(_mm_loadu_pd(x + m + 6), b3));
+            s0 = addToSum(s0, product(_mm_loadu_pd(x + m), b0));
+            s1 = addToSum(s1, product(_mm_loadu_pd(x + m + 2), b1));
+            s2 = addToSum(s2, product(_mm_loadu_pd(x + m + 4), b2));
+            s3 = addToSum(s3, product(_mm_loadu_pd(x + m + 6), b3));
         }
     }
     _mm_storeu_pd(out, s0);
@@ -260,62 +226,38 @@ __attribute__((target("avx2"), always_inline)) inline __m256d lanesOf(const doub
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1);
 }
 
-// The same for the sixteen outputs, four at a time.
-__attribute__((target("avx2"))) bool avx2RowStarts(const Call& c, Index i,
-                                                   const double** starts)
-{
-    const __m256d one = _mm256_set1_pd(1.0);
-    const __m256d rows = _mm256_set1_pd(c.rows);
-    __m256d named = _mm256_cmp_pd(one, one, _CMP_EQ_OQ);
-    for (int v = 0; v < avx2BlockSize / 4; ++v) {
-        const __m256d select = _mm256_loadu_pd(c.select + i + 4 * v);
-        named = _mm256_and_pd(named, _mm256_and_pd(_mm256_cmp_pd(select, one, _CMP_GE_OQ),
-                                                   _mm256_cmp_pd(select, rows, _CMP_LE_OQ)));
-    }
-    if (_mm256_movemask_pd(named) != 0xF)
-        return false;
-    const __m256i bank = _mm256_set1_epi64x(bankAddress(c));
-    for (int v = 0; v < avx2BlockSize / 4; ++v) {
-        const __m256d select = _mm256_loadu_pd(c.select + i + 4 * v);
-        const __m128i offsets = _mm256_cvttpd_epi32(_mm256_sub_pd(select, one));
-        const __m256i bytes = _mm256_slli_epi64(_mm256_cvtepi32_epi64(offsets), 3);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(starts + 4 * v),
-                            _mm256_add_epi64(bank, bytes));
-    }
-    return true;
-}
-
 __attribute__((target("avx2"))) bool avx2Block(const Call& c, Index i)
 {
     const double* const x = window(c, i);
     double* const out = c.out + i;
     __m256d s0 = _mm256_loadu_pd(out), s1 = _mm256_loadu_pd(out + 4);
     __m256d s2 = _mm256_loadu_pd(out + 8), s3 = _mm256_loadu_pd(out + 12);
+    const Index stride = tapStride(c);
     Index tap = lastTapOffset(c);
     if (avx2SameSelector(c.select + i) && namesRow(c.select[i], c.rows)) {
-        const double* const row = c.bank + rowOffset(c.select[i], c.rows);
-        for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
+        const double* const row = rowStart(c, c.select[i]);
+        for (Index m = 0; m < c.taps; ++m, tap -= stride) {
             const __m256d b = _mm256_broadcast_sd(row + tap);
-            s0 = _mm256_add_pd(s0, _mm256_mul_pd(_mm256_loadu_pd(x + m), b));
-            s1 = _mm256_add_pd(s1, _mm256_mul_pd(_mm256_loadu_pd(x + m + 4), b));
-            s2 = _mm256_add_pd(s2, _mm256_mul_pd(_mm256_loadu_pd(x + m + 8), b));
-            s3 = _mm256_add_pd(s3, _mm256_mul_pd(_mm256_loadu_pd(x + m + 12), b));
+            s0 = addToSum(s0, product(_mm256_loadu_pd(x + m), b));
+            s1 = addToSum(s1, product(_mm256_loadu_pd(x + m + 4), b));
+            s2 = addToSum(s2, product(_mm256_loadu_pd(x + m + 8), b));
+            s3 = addToSum(s3, product(_mm256_loadu_pd(x + m + 12), b));
         }
     } else {
         // Gathering each lane's tap costs more than building the vector
         // from two-lane halves.
         const double* r[avx2BlockSize];
-        if (!avx2RowStarts(c, i, r))
+        if (!rowStarts(c, i, avx2BlockSize, r))
             return false;
-        for (Index m = 0; m < c.taps; ++m, tap -= c.rows) {
+        for (Index m = 0; m < c.taps; ++m, tap -= stride) {
             const __m256d b0 = lanesOf(r[0] + tap, r[1] + tap, r[2] + tap, r[3] + tap);
             const __m256d b1 = lanesOf(r[4] + tap, r[5] + tap, r[6] + tap, r[7] + tap);
             const __m256d b2 = lanesOf(r[8] + tap, r[9] + tap, r[10] + tap, r[11] + tap);
             const __m256d b3 = lanesOf(r[12] + tap, r[13] + tap, r[14] + tap, r[15] + tap);
-            s0 = _mm256_add_pd(s0, _mm256_mul_pd(_mm256_loadu_pd(x + m), b0));
-            s1 = _mm256_add_pd(s1, _mm256_mul_pd(_mm256_loadu_pd(x + m + 4), b1));
-            s2 = _mm256_add_pd(s2, _mm256_mul_pd(_mm256_loadu_pd(x + m + 8), b2));
-            s3 = _mm256_add_pd(s3, _mm256_mul_pd(_mm256_loadu_pd(x + m + 12), b3));
+            s0 = addToSum(s0, product(_mm256_loadu_pd(x + m), b0));
+            s1 = addToSum(s1, product(_mm256_loadu_pd(x + m + 4), b1));
+            s2 = addToSum(s2, product(_mm256_loadu_pd(x + m + 8), b2));
+            s3 = addToSum(s3, product(_mm256_loadu_pd(x + m + 12), b3));
         }
     }
     _mm256_storeu_pd(out, s0);
@@ -357,25 +299,6 @@ VfirStatus accumulate(const Call& c, Block block, Index size)
     return blocksDone && restDone ? VfirStatus::complete : VfirStatus::selectorOutOfRange;
 }
 
-struct ByteRange {
-    std::uintptr_t begin, end;  // [begin, end)
-};
-
-// Elements first .. last of the array at base; empty when first > last.
-ByteRange elements(const double* base, Index first, Index last)
-{
-    const auto start = reinterpret_cast<std::uintptr_t>(base);
-    if (first > last)
-        return {start, start};
-    return {start + static_cast<std::uintptr_t>(first) * sizeof(double),
-            start + static_cast<std::uintptr_t>(last + 1) * sizeof(double)};
-}
-
-bool overlap(ByteRange a, ByteRange b)
-{
-    return a.begin < a.end && b.begin < b.end && a.begin < b.end && b.begin < a.end;
-}
-
 VfirPath widestVectorPath()
 {
     return platform::cpuHasAvx2() ? VfirPath::avx2 : VfirPath::sse2;
@@ -395,15 +318,17 @@ VfirPath vfirPathFor(const double* Out, std::int32_t N, const double* Signal, co
         return widestVectorPath();  // nothing is read or written
     // Output i has terms when 0 <= i+S and i+S-K+1 <= N-1; those outputs are
     // the part of Out and Select the call touches, and their terms read
-    // Signal from max(0, S-K+1) to min(N-1, N-1+S).
+    // Signal from the first term of output 0 to the last of output N-1.
+    using kernels::elements;
+    using kernels::overlap;
     const Index s = Shift;
     const Index firstOut = clampToRange(-s, 0, N);
     const Index lastOut = clampToRange(Index{N} + K - 2 - s, -1, Index{N} - 1);
-    const Index firstIn = clampToRange(s - K + 1, 0, N);
-    const Index lastIn = clampToRange(Index{N} - 1 + s, -1, Index{N} - 1);
     if (firstOut > lastOut)
         return widestVectorPath();  // no output has a term
-    const ByteRange out = elements(Out, firstOut, lastOut);
+    const Index firstIn = kernels::termRange(0, s, K, N).first;
+    const Index lastIn = kernels::termRange(Index{N} - 1, s, K, N).last;
+    const kernels::ByteRange out = elements(Out, firstOut, lastOut);
     const bool shared = overlap(out, elements(Signal, firstIn, lastIn)) ||
                         overlap(out, elements(Bank, 0, Index{A} * K - 1)) ||
                         overlap(out, elements(Select, firstOut, lastOut));

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "index_range.hpp"
+
 namespace platform {
 
 // The type in which one term or one update is formed before it is stored
@@ -21,12 +23,12 @@ namespace platform {
 // at the precision the control word sets.
 using Working = long double;
 
-// An x87 value truncated toward zero to a 64-bit integer, of which the low
-// 32 bits are kept.  NaN, infinities and magnitudes of 2^63 or more give the
-// integer indefinite 0x8000000000000000 (invalid operation masked), whose
-// low half is 0.  long double is the x87 register format here, so the value
-// arrives exactly as the unit computed it.
-inline std::int32_t truncateLow32(long double value)
+// An x87 value truncated toward zero to a 64-bit integer.  NaN, infinities
+// and magnitudes of 2^63 or more give the integer indefinite
+// 0x8000000000000000 (invalid operation masked).  long double is the x87
+// register format here, so the value arrives exactly as the unit computed
+// it.
+inline std::int64_t truncate64(long double value)
 {
     std::uint16_t saved, truncating;
     std::int64_t wide;
@@ -40,24 +42,49 @@ inline std::int32_t truncateLow32(long double value)
                      : [saved] "=m"(saved), [trunc] "=m"(truncating), [wide] "=m"(wide)
                      : "t"(value)
                      : "eax", "st");
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(wide));
+    return wide;
 }
 
-// A double truncated toward zero to a 64-bit integer, low 32 bits kept.
+// A double truncated toward zero to a 64-bit integer, low 32 bits kept (the
+// indefinite integer's low half is 0).
 inline std::int32_t toInt32Truncated(double value)
 {
-    return truncateLow32(value);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(truncate64(value)));
 }
 
 // Offset in Bank of tap k of the row that `select` names: k*A is converted
-// exactly and added to select - 1.0 in the x87 unit (at the control word's
-// precision), and that one sum is truncated.  The caller guarantees
-// 1 <= select <= A and 0 <= k < K with A*K < 2^31, so the sum lies in
-// [k*A, k*A + A - 1] whatever the precision.
+// exactly and added to select - 1.0 in the x87 unit, at the control word's
+// precision, and that one sum is truncated.  This index does not split into
+// a row part and a tap part, so this platform has no rowBase or tapStride.
+//
+// The caller guarantees 1 <= select <= A and 0 <= k < K with A*K < 2^31.
+// Every integer below 2^31 is exact at double and extended precision, so
+// there the sum never leaves tap k's column [k*A, k*A + A - 1].  At single
+// precision (24 bits) it rounds to a multiple of 2, 4, ... once k*A passes
+// 2^24, and may land in a neighbouring column or past the end of Bank; the
+// truncated sum is therefore held inside tap k's column, which changes
+// nothing where it already lay there.
 inline std::int32_t elementIndex(double select, std::int32_t k, std::int32_t A)
 {
-    const long double column = k * A;
-    return truncateLow32(column + (static_cast<long double>(select) - 1.0L));
+    const std::int32_t column = k * A;
+    const std::int64_t index =
+        truncate64(static_cast<long double>(column) + (static_cast<long double>(select) - 1.0L));
+    return static_cast<std::int32_t>(
+        kernels::clampToRange(index, column, kernels::Index{column} + A - 1));
+}
+
+// sample * tap and sum + term on the x87 unit, at the control word's
+// precision.  The operands keep the order of the other platforms (sample
+// first, running sum first); where both are NaN the x87 unit returns the one
+// with the larger significand, so this platform keeps its own NaN rule.
+inline Working product(double sample, double tap)
+{
+    return Working(sample) * tap;
+}
+
+inline Working addToSum(Working sum, Working term)
+{
+    return sum + term;
 }
 
 // A value that was stored to a double in memory, read back from memory.
