@@ -34,17 +34,14 @@ function folder = build_with_mex(folder)
   end
   folder = absolute_folder(folder);
 
-  includes = {['-I' fullfile(root, 'kernels')], ...
-              ['-I' fullfile(root, 'kernels', 'platform', 'by_compiler')], ...
-              ['-I' fullfile(root, 'plugins')]};
-  plugins = {'k__vfir', 'vfir'; 'k__rsum', 'rsum'};
+  platform = fullfile(root, 'kernels', 'platform', 'by_compiler');
+  includes = {['-I' fullfile(root, 'kernels')], ['-I' platform], ['-I' fullfile(root, 'plugins')]};
+  plugins = {'k__vfir', {fullfile(root, 'kernels', 'vfir.cpp'), fullfile(platform, 'vfir_fast.cpp')};
+             'k__rsum', {fullfile(root, 'kernels', 'rsum.cpp'), fullfile(root, 'kernels', 'rsum_registers.cpp')}};
   in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
   for p = 1:size(plugins, 1)
     name = plugins{p, 1};
-    kernel = plugins{p, 2};
-    sources = {fullfile(root, 'plugins', [name '.cpp']), ...
-               fullfile(root, 'kernels', [kernel '.cpp']), ...
-               fullfile(root, 'kernels', 'platform', 'by_compiler', [kernel '_fast.cpp'])};
+    sources = [{fullfile(root, 'plugins', [name '.cpp'])}, plugins{p, 2}];
     if in_octave
       % Octave's mex is mkoctfile --mex: options go straight to the compiler.
       target = fullfile(folder, [name '.mex']);

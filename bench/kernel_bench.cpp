@@ -57,7 +57,7 @@ void runVfir(benchmark::State& state, int path, Selection kind, std::int32_t n, 
              std::int32_t shift)
 {
     const VfirPath forced = static_cast<VfirPath>(path < 0 ? 0 : path);
-    if (path >= 0 && forced == VfirPath::avx2 && !vfirHasAvx2()) {
+    if (path >= 0 && !vfirPathRuns(forced)) {
         state.SkipWithError("no AVX2 on this processor");
         return;
     }

@@ -8,11 +8,11 @@
 # options, and the test programs PREFIX_kernel_tests, PREFIX_fast_kernel_tests
 # and PREFIX_contraction_check.  The tests' own reference loops are always
 # compiled without contraction.
-set(PORTABLE_KERNEL_SOURCES kernels/vfir.cpp kernels/rsum.cpp)
-set(PORTABLE_KERNEL_TESTS kernel_tests contraction_check)
+include(${CMAKE_CURRENT_LIST_DIR}/KernelSources.cmake)
+set(PORTABLE_KERNEL_TESTS kernel_tests fast_kernel_tests contraction_check)
 
 function(add_portable_kernel_tests prefix)
-  set(sources ${PORTABLE_KERNEL_SOURCES})
+  set(sources ${VFIR_PORTABLE_SOURCES} ${RSUM_PORTABLE_SOURCES})
   list(TRANSFORM sources PREPEND "${PLUGINS_SOURCE_DIR}/")
   add_library(${prefix}_kernels STATIC ${sources})
   target_include_directories(${prefix}_kernels PUBLIC ${PLUGINS_SOURCE_DIR}/kernels

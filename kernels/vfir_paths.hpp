@@ -15,12 +15,13 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
                                const double* Bank, std::int32_t A, std::int32_t K,
                                const double* Select, std::int32_t Shift);
 
-// x86-64 only (platform/x86_64/vfir_fast.cpp).
+// x86-64 and portable builds (platform/*/vfir_fast.cpp, walked by
+// vfir_blocks.hpp).
 //
 //   plain      the loop above
 //   registers  four outputs side by side, each sum held in a register
-//   sse2       eight outputs in two-lane vectors
-//   avx2       sixteen outputs in four-lane vectors; needs vfirHasAvx2()
+//   sse2       eight outputs in two-lane vectors (x86-64 only)
+//   avx2       sixteen outputs in four-lane vectors (x86-64 with AVX2 only)
 //
 // Every path keeps each output's own order of operations: its terms in
 // ascending signal index, each product rounded to double and then added to
@@ -34,13 +35,13 @@ enum class VfirPath { plain, registers, sse2, avx2 };
 
 // The path vfirAccumulate takes for these arguments: plain when Out shares
 // storage with the part of Signal, Bank or Select that the call reads,
-// else the widest vector path this processor and its OS support.
+// else the widest path this platform, processor and OS support.
 VfirPath vfirPathFor(const double* Out, std::int32_t N, const double* Signal, const double* Bank,
                      std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift);
 
 // Runs the given path, whatever the storage.  The caller sees to it that
-// only plain runs with shared storage and that avx2 runs only where
-// vfirHasAvx2() holds.
+// only plain runs with shared storage and that only paths for which
+// vfirPathRuns holds are asked for (any other runs the plain loop).
 VfirStatus vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N, const double* Signal,
                                 const double* Bank, std::int32_t A, std::int32_t K,
                                 const double* Select, std::int32_t Shift);
@@ -50,8 +51,10 @@ VfirStatus vfirAccumulateFast(double* Out, std::int32_t N, const double* Signal,
                               const double* Bank, std::int32_t A, std::int32_t K,
                               const double* Select, std::int32_t Shift);
 
-// Whether the processor has AVX2 and the OS saves the AVX registers.  Asked
-// anew on every call; nothing is cached.
-bool vfirHasAvx2();
+// Whether the path exists in this build and may run here: plain and
+// registers everywhere, sse2 on x86-64, avx2 on x86-64 where the processor
+// has AVX2 and the OS saves the AVX registers (asked anew on every call;
+// nothing is cached).
+bool vfirPathRuns(VfirPath path);
 
 #endif

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "vfir.hpp"
@@ -14,25 +15,31 @@ namespace {
 
 // N outputs that start at -0.03, each with one term 0.3 * 0.1 (K = 1): the
 // body of every path, in blocks where a path has them.
-std::vector<double> productAddedToEachOutput(VfirStatus (*run)(double*, std::int32_t,
-                                                               const double*, const double*,
-                                                               std::int32_t, std::int32_t,
-                                                               const double*, std::int32_t))
+const std::int32_t n = 37;
+
+std::vector<double> productAddedToEachOutput(VfirPath path)
 {
-    const std::int32_t n = 37;
     std::vector<double> out(n, -0.03);
     const std::vector<double> signal(n, 0.3), select(n, 1.0);
     const double bank = 0.1;
-    EXPECT_EQ(run(out.data(), n, signal.data(), &bank, 1, 1, select.data(), 0),
+    EXPECT_EQ(vfirAccumulateOnPath(path, out.data(), n, signal.data(), &bank, 1, 1, select.data(),
+                                   0),
               VfirStatus::complete);
     return out;
 }
 
 TEST(Contraction, EveryProductIsRoundedBeforeItIsAdded)
 {
-    const std::vector<double> zeros(37, 0.0);
-    EXPECT_EQ(productAddedToEachOutput(vfirAccumulatePlain), zeros) << "plain loop";
-    EXPECT_EQ(productAddedToEachOutput(vfirAccumulate), zeros) << "public entry";
+    const std::vector<double> zeros(n, 0.0);
+    for (VfirPath path : {VfirPath::plain, VfirPath::registers, VfirPath::sse2, VfirPath::avx2})
+        if (vfirPathRuns(path))
+            EXPECT_EQ(productAddedToEachOutput(path), zeros)
+                << "path " << static_cast<int>(path);
+    std::vector<double> out(n, -0.03);
+    const std::vector<double> signal(n, 0.3), select(n, 1.0);
+    const double bank = 0.1;
+    vfirAccumulate(out.data(), n, signal.data(), &bank, 1, 1, select.data(), 0);
+    EXPECT_EQ(out, zeros) << "public entry";
 }
 
 }  // namespace

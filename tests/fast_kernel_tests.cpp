@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform.hpp"
 #include "rsum.hpp"
 #include "rsum_paths.hpp"
 #include "vfir.hpp"
@@ -59,10 +60,13 @@ std::uint64_t bitsOf(double value)
 
 // The same bit pattern, NaNs included: every path takes the running sum as
 // the first operand of each addition and the sample as the first of each
-// product, so a NaN's sign and payload are part of the result.
+// product, so a NaN's sign and payload are part of the result.  Only on a
+// platform that cannot fix the operand order (platform::nanBitsFixed false:
+// the portable one) is any NaN as good as another.
 bool sameDouble(double a, double b)
 {
-    return bitsOf(a) == bitsOf(b);
+    return bitsOf(a) == bitsOf(b) ||
+           (!platform::nanBitsFixed && std::isnan(a) && std::isnan(b));
 }
 
 ::testing::AssertionResult sameDoubles(const std::vector<double>& got,
@@ -213,8 +217,8 @@ class VfirFastPath : public ::testing::TestWithParam<VfirPath> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == VfirPath::avx2 && !vfirHasAvx2())
-            GTEST_SKIP() << "this processor or its OS lacks AVX2";
+        if (!vfirPathRuns(GetParam()))
+            GTEST_SKIP() << "not in this build, or this processor or its OS lacks AVX2";
     }
 };
 
@@ -277,6 +281,8 @@ TEST_P(VfirFastPath, StopsAtSelectorNamingNoRowAsPlainLoopDoes)
 // product 0xFFF8...) in the cut stretches and in every kind of block.
 TEST_P(VfirFastPath, NanOfTheRunningSumWins)
 {
+    if (!platform::nanBitsFixed)
+        GTEST_SKIP() << "this platform leaves a NaN's sign and payload to the processor";
     for (std::int32_t n : {1, 4, 8, 16, 40}) {
         for (double sum : {nan, payloadNan}) {
             const std::vector<double> signal(static_cast<std::size_t>(n), inf);
@@ -305,10 +311,14 @@ INSTANTIATE_TEST_SUITE_P(Paths, VfirFastPath,
 
 // The kernels' own cpuid and xgetbv check against the compiler's run-time
 // library, which the tests may use and the plug-ins may not.
-TEST(VfirHasAvx2, AgreesWithCompilerRuntime)
+#if defined(__x86_64__)
+TEST(VfirPathRuns, Avx2AgreesWithCompilerRuntime)
 {
-    EXPECT_EQ(vfirHasAvx2(), __builtin_cpu_supports("avx2") != 0);
+    if (!vfirPathRuns(VfirPath::sse2))
+        GTEST_SKIP() << "no vector paths in this build";
+    EXPECT_EQ(vfirPathRuns(VfirPath::avx2), __builtin_cpu_supports("avx2") != 0);
 }
+#endif
 
 // The public entry, on separate arrays, gives the plain loop's result.
 TEST(VfirAccumulate, SeparateStorageMatchesPlainLoop)

@@ -121,7 +121,7 @@ std::vector<std::pair<std::string, VfirRunner>> vfirRunners()
                                                       {"sse2", VfirPath::sse2},
                                                       {"avx2", VfirPath::avx2}};
     for (const auto& [name, path] : paths) {
-        if (path == VfirPath::avx2 && !vfirHasAvx2())
+        if (!vfirPathRuns(path))
             continue;
         runners.emplace_back(std::string("path ") + name,
                              [path = path](double* out, std::int32_t n, const VfirInputs& in) {

@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                       {"sse2", VfirPath::sse2},
                                                       {"avx2", VfirPath::avx2}};
     for (const auto& [name, path] : paths) {
-        if ((path != VfirPath::plain && shared) || (path == VfirPath::avx2 && !vfirHasAvx2()))
+        if ((path != VfirPath::plain && shared) || !vfirPathRuns(path))
             continue;
         ModelMemory m = before;
         const VfirStatus status =

@@ -1,25 +1,9 @@
-// Which implementation the public kernels run in the portable builds.
+// Which implementation the public kernels run in the portable builds: a
+// path chosen per call between the plain loops and the register paths
+// (vfir_fast.cpp, ../../rsum_registers.cpp).
 #ifndef KERNEL_PATHS_HPP
 #define KERNEL_PATHS_HPP
 
-#include "rsum_paths.hpp"
-#include "vfir_paths.hpp"
-
-namespace platform {
-
-inline VfirStatus vfirAccumulateOnBestPath(double* Out, std::int32_t N, const double* Signal,
-                                           const double* Bank, std::int32_t A, std::int32_t K,
-                                           const double* Select, std::int32_t Shift)
-{
-    return vfirAccumulatePlain(Out, N, Signal, Bank, A, K, Select, Shift);
-}
-
-inline void rsumWindowSumsOnBestPath(double* Out, std::int32_t N, const double* Signal,
-                                     std::int32_t Width, std::int32_t Ahead)
-{
-    rsumWindowSumsPlain(Out, N, Signal, Width, Ahead);
-}
-
-}  // namespace platform
+#include "../paths_per_call.hpp"
 
 #endif
