@@ -77,7 +77,7 @@ void runVfir(benchmark::State& state, int path, Selection kind, std::int32_t n, 
              std::int32_t shift, std::int32_t rows)
 {
     const VfirPath forced = static_cast<VfirPath>(path < 0 ? 0 : path);
-    if (path >= 0 && vfirPathNeedsAvx2(forced) && !vfirHasAvx2()) {
+    if (path >= 0 && !vfirPathRuns(forced)) {
         state.SkipWithError("no AVX2 on this processor");
         return;
     }
@@ -163,7 +163,7 @@ BENCHMARK(BM_vfirSmall)
 void BM_vfirHasAvx2(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(vfirHasAvx2());
+        benchmark::DoNotOptimize(vfirPathRuns(VfirPath::avx2));
 }
 BENCHMARK(BM_vfirHasAvx2)->Unit(benchmark::kNanosecond);
 

@@ -1,7 +1,15 @@
 # The kernel sources of each arithmetic, relative to the project root: the
-# plain loops alone (x87), and the plain loops with the SSE2/AVX2 fast paths
-# (x86_64, for 64-bit Linux and 64-bit Windows).
+# plain loops alone (x87), the plain loops with the SSE2/AVX2 fast paths
+# (x86_64, for 64-bit Linux and 64-bit Windows), and the plain loops with the
+# register paths in standard C++ (portable, every other host); and the
+# sources of the builds that let the compiler's target pick one of those
+# (kernels/platform/by_compiler: build_with_mex.m and the Octave package's
+# Makefile, which list the same files).
 set(VFIR_PLAIN_SOURCES kernels/vfir.cpp)
 set(RSUM_PLAIN_SOURCES kernels/rsum.cpp)
 set(VFIR_X86_64_SOURCES kernels/vfir.cpp kernels/platform/x86_64/vfir_fast.cpp)
-set(RSUM_X86_64_SOURCES kernels/rsum.cpp kernels/platform/x86_64/rsum_fast.cpp)
+set(RSUM_X86_64_SOURCES kernels/rsum.cpp kernels/rsum_registers.cpp)
+set(VFIR_PORTABLE_SOURCES kernels/vfir.cpp kernels/platform/portable/vfir_fast.cpp)
+set(RSUM_PORTABLE_SOURCES kernels/rsum.cpp kernels/rsum_registers.cpp)
+set(VFIR_BY_COMPILER_SOURCES kernels/vfir.cpp kernels/platform/by_compiler/vfir_fast.cpp)
+set(RSUM_BY_COMPILER_SOURCES kernels/rsum.cpp kernels/rsum_registers.cpp)

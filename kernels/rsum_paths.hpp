@@ -15,7 +15,7 @@
 void rsumWindowSumsPlain(double* Out, std::int32_t N, const double* Signal, std::int32_t Width,
                          std::int32_t Ahead);
 
-// x86-64 only (platform/x86_64/rsum_fast.cpp).
+// x86-64 and portable builds (rsum_registers.cpp).
 //
 //   plain      the recursion above
 //   registers  the same phases with the previous output carried in a

@@ -15,18 +15,20 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
                                const double* Bank, std::int32_t A, std::int32_t K,
                                const double* Select, std::int32_t Shift);
 
-// x86-64 only (platform/x86_64/vfir_fast.cpp).
+// x86-64 and portable builds (platform/*/vfir_fast.cpp, walked by
+// vfir_blocks.hpp).
 //
 //   plain      the loop above
 //   registers  four outputs side by side, each sum held in a register
-//   sse2       eight outputs in two-lane vectors
+//   sse2       eight outputs in two-lane vectors (x86-64 only)
 //   avx2Loads  sixteen outputs in four-lane vectors, each block on one row
-//              or each lane's tap loaded from its own row; needs
-//              vfirHasAvx2()
+//              or each lane's tap loaded from its own row: the AVX2 blocks
+//              of the previous release, kept for comparison (x86-64 with
+//              AVX2 only)
 //   avx2       the same vectors: runs on one row summed thirty-two outputs
 //              at a time, blocks where two runs meet from both rows' taps,
 //              and with A from 2 to 4 each lane's tap picked by a permute
-//              from Bank's column; needs vfirHasAvx2()
+//              from Bank's column (x86-64 with AVX2 only)
 //
 // Every path keeps each output's own order of operations: its terms in
 // ascending signal index, each product rounded to double and then added to
@@ -49,23 +51,17 @@ inline constexpr VfirPathName vfirPaths[] = {{VfirPath::plain, "plain"},
                                              {VfirPath::avx2Loads, "avx2Loads"},
                                              {VfirPath::avx2, "avx2"}};
 
-// Whether the path needs AVX2.
-inline bool vfirPathNeedsAvx2(VfirPath path)
-{
-    return path == VfirPath::avx2 || path == VfirPath::avx2Loads;
-}
-
 // The path vfirAccumulate takes for these arguments: plain when Out shares
-// storage with the part of Signal, Bank or Select that the call reads;
-// else, when the body has enough terms for AVX2 to repay asking the
-// processor, the widest vector path this processor and its OS support, and
-// SSE2 (without asking) below that.
+// storage with the part of Signal, Bank or Select that the call reads,
+// else the widest path this platform, processor and OS support; on x86-64
+// the processor is asked about AVX2 only when the body has enough terms for
+// AVX2 to repay the asking, and smaller calls take SSE2.
 VfirPath vfirPathFor(const double* Out, std::int32_t N, const double* Signal, const double* Bank,
                      std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift);
 
 // Runs the given path, whatever the storage.  The caller sees to it that
-// only plain runs with shared storage and that the AVX2 paths run only
-// where vfirHasAvx2() holds.
+// only plain runs with shared storage and that only paths for which
+// vfirPathRuns holds are asked for (any other runs the plain loop).
 VfirStatus vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N, const double* Signal,
                                 const double* Bank, std::int32_t A, std::int32_t K,
                                 const double* Select, std::int32_t Shift);
@@ -75,8 +71,10 @@ VfirStatus vfirAccumulateFast(double* Out, std::int32_t N, const double* Signal,
                               const double* Bank, std::int32_t A, std::int32_t K,
                               const double* Select, std::int32_t Shift);
 
-// Whether the processor has AVX2 and the OS saves the AVX registers.  Asked
-// anew on every call; nothing is cached.
-bool vfirHasAvx2();
+// Whether the path exists in this build and may run here: plain and
+// registers everywhere, sse2 on x86-64, avx2Loads and avx2 on x86-64 where
+// the processor has AVX2 and the OS saves the AVX registers (asked anew on
+// every call; nothing is cached).
+bool vfirPathRuns(VfirPath path);
 
 #endif

@@ -43,11 +43,12 @@ base_seed=$(date +%s)
 # its kernel with every path, and the headers they include.
 sources_of() {
   local kernel=${1#k__} own header
-  own=(plugins/$1.cpp kernels/$kernel*.?pp kernels/platform/x86_64/${kernel}_fast.cpp)
+  own=(plugins/$1.cpp kernels/$kernel*.?pp)
+  [ ! -f "kernels/platform/x86_64/${kernel}_fast.cpp" ] || own+=("kernels/platform/x86_64/${kernel}_fast.cpp")
   printf '%s\n' "${own[@]}"
-  for header in plugins/*.hpp kernels/*.hpp kernels/platform/x86_64/*.hpp; do
+  for header in plugins/*.hpp kernels/*.hpp kernels/platform/*.hpp kernels/platform/x86_64/*.hpp; do
     case " ${own[*]} " in *" $header "*) continue ;; esac
-    ! grep -q "#include \"$(basename "$header")\"" "${own[@]}" || echo "$header"
+    ! grep -q "#include \"\(\.\./\)*$(basename "$header")\"" "${own[@]}" || echo "$header"
   done
 }
 

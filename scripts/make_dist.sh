@@ -4,7 +4,9 @@
 # the Octave builds in octave/, the help texts with the folder help
 # Contents.m, INSTALL.txt and SHA256SUMS (the SHA-256 of every other file, as
 # "sha256sum -c" reads it), all in one folder k__vfir_rsum-<version>/.  The
-# version is packaging/VERSION.
+# version is packaging/VERSION.  Beside it the Octave package
+# k__vfir_rsum-<version>.tar.gz, which "pkg install" builds from the sources
+# (scripts/make_octave_package.sh).  Prints the names of both archives.
 #
 # The archive depends only on the files packed and the time stamp: entries in
 # name order, modes 644 (755 for files built executable), times in UTC, no
@@ -13,6 +15,7 @@
 #   scripts/make_dist.sh                 set up and build into dist/ (as
 #                                        build.sh does), then pack dist/ into
 #                                        dist/k__vfir_rsum-<version>.zip
+#                                        (and .tar.gz)
 #   scripts/make_dist.sh DIST [OUT]      pack an already built DIST folder
 #                                        into OUT (default DIST); no build
 #
@@ -71,7 +74,7 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/$name/octave"
 for f in "${files[@]}"; do cp "$dist/$f" "$stage/$name/$f"; done
-sed "s/@VERSION@/$version/" "$root/packaging/INSTALL.txt" > "$stage/$name/INSTALL.txt"
+sed "s/@VERSION@/$version/g" "$root/packaging/INSTALL.txt" > "$stage/$name/INSTALL.txt"
 
 # Modes from nothing but whether the built file is executable (the builder's
 # umask stays out), then the checksums of every file packed so far.
@@ -94,4 +97,5 @@ rm -f "$archive"
 # time: TZ=UTC0 makes it the same everywhere.
 (cd "$stage" && find "$name" -type f | LC_ALL=C sort | TZ=UTC0 zip -q -D -X "$archive" -@)
 echo "$archive"
+SOURCE_DATE_EPOCH=$stamp "$root/scripts/make_octave_package.sh" "$out"
 [ $windows = 1 ] || echo "note: no Windows plug-ins in $dist; the archive holds the Linux and Octave builds only" >&2

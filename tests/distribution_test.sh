@@ -23,9 +23,11 @@ env_windows=()
 env "${env_windows[@]}" "$src/scripts/make_dist.sh" "$dist" "$work/out" > "$work/made.txt" 2> "$work/made.err" \
   || { cat "$work/made.txt" "$work/made.err"; echo "FAIL: make_dist.sh failed"; exit 1; }
 archive=$work/out/$name.zip
-[ "$(cat "$work/made.txt")" = "$archive" ] || {
-  echo "FAIL: make_dist.sh reported $(cat "$work/made.txt"), expected $archive"; exit 1; }
-[ "$(ls "$work/out")" = "$name.zip" ] || { echo "FAIL: OUT holds $(ls "$work/out")"; exit 1; }
+package=$work/out/$name.tar.gz
+[ "$(cat "$work/made.txt")" = "$(printf '%s\n' "$archive" "$package")" ] || {
+  echo "FAIL: make_dist.sh reported $(cat "$work/made.txt"), expected $archive and $package"; exit 1; }
+[ "$(ls "$work/out" | tr '\n' ' ')" = "$name.tar.gz $name.zip " ] || {
+  echo "FAIL: OUT holds $(ls "$work/out")"; exit 1; }
 
 expected=(INSTALL.txt SHA256SUMS Contents.m k__vfir.mexa64 k__rsum.mexa64 k__vfir.m k__rsum.m
           octave/Contents.m octave/k__vfir.mex octave/k__rsum.mex octave/k__vfir.m octave/k__rsum.m)

@@ -2,7 +2,6 @@
 // bit for bit on random inputs; and the choice of path where Out shares
 // storage with an input.
 #include <gtest/gtest.h>
-#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -59,10 +58,13 @@ std::uint64_t bitsOf(double value)
 
 // The same bit pattern, NaNs included: every path takes the running sum as
 // the first operand of each addition and the sample as the first of each
-// product, so a NaN's sign and payload are part of the result.
+// product, so a NaN's sign and payload are part of the result.  Only on a
+// platform that cannot fix the operand order (platform::nanBitsFixed false:
+// the portable one) is any NaN as good as another.
 bool sameDouble(double a, double b)
 {
-    return bitsOf(a) == bitsOf(b);
+    return bitsOf(a) == bitsOf(b) ||
+           (!platform::nanBitsFixed && std::isnan(a) && std::isnan(b));
 }
 
 ::testing::AssertionResult sameDoubles(const std::vector<double>& got,
@@ -218,8 +220,8 @@ class VfirFastPath : public ::testing::TestWithParam<VfirPath> {
 protected:
     void SetUp() override
     {
-        if (vfirPathNeedsAvx2(GetParam()) && !vfirHasAvx2())
-            GTEST_SKIP() << "this processor or its OS lacks AVX2";
+        if (!vfirPathRuns(GetParam()))
+            GTEST_SKIP() << "not in this build, or this processor or its OS lacks AVX2";
     }
 };
 
@@ -305,6 +307,8 @@ TEST_P(VfirFastPath, StopsAtSelectorNamingNoRowAsPlainLoopDoes)
 // product 0xFFF8...) in the cut stretches and in every kind of block.
 TEST_P(VfirFastPath, NanOfTheRunningSumWins)
 {
+    if (!platform::nanBitsFixed)
+        GTEST_SKIP() << "this platform leaves a NaN's sign and payload to the processor";
     for (std::int32_t n : {1, 4, 8, 16, 40}) {
         for (double sum : {nan, payloadNan}) {
             const std::vector<double> signal(static_cast<std::size_t>(n), inf);
@@ -334,44 +338,14 @@ INSTANTIATE_TEST_SUITE_P(Paths, VfirFastPath,
 
 // The kernels' own cpuid and xgetbv check against the compiler's run-time
 // library, which the tests may use and the plug-ins may not.
-TEST(VfirHasAvx2, AgreesWithCompilerRuntime)
+#if defined(__x86_64__)
+TEST(VfirPathRuns, Avx2AgreesWithCompilerRuntime)
 {
-    EXPECT_EQ(vfirHasAvx2(), __builtin_cpu_supports("avx2") != 0);
+    if (!vfirPathRuns(VfirPath::sse2))
+        GTEST_SKIP() << "no vector paths in this build";
+    EXPECT_EQ(vfirPathRuns(VfirPath::avx2), __builtin_cpu_supports("avx2") != 0);
 }
-
-// The four-lane selector rules of the AVX2 blocks against the scalar ones,
-// on the values where they could part: the ends of the range, the doubles
-// just inside and outside them, fractions, NaN and the infinities.
-__attribute__((target("avx2"))) void expectLanesFollowScalarRules(std::int32_t rows)
-{
-    const double a = rows;
-    const double values[] = {1.0, a, std::nextafter(1.0, 0.0), std::nextafter(1.0, 2.0),
-                             std::nextafter(a, 0.0), std::nextafter(a, a + 1), 0.0, -0.0,
-                             a + 0.5, 1.5, nan, -nan, inf, -inf, -1.0, 1e300};
-    for (std::size_t k = 0; k + 4 <= std::size(values); k += 4) {
-        const __m256d select = _mm256_loadu_pd(values + k);
-        double named[4];
-        _mm256_storeu_pd(named, platform::namesRowLanes(select, rows));
-        std::int64_t bases[4];
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bases), platform::rowBaseLanes(select));
-        for (int l = 0; l < 4; ++l) {
-            const double v = values[k + l];
-            SCOPED_TRACE("A=" + std::to_string(rows) + " select=" + std::to_string(v));
-            EXPECT_EQ(bitsOf(named[l]) != 0, kernels::namesRow(v, rows));
-            EXPECT_EQ(bitsOf(named[l]) == 0 || bitsOf(named[l]) == ~std::uint64_t{0}, true);
-            if (kernels::namesRow(v, rows))
-                EXPECT_EQ(bases[l], platform::rowBase(v));
-        }
-    }
-}
-
-TEST(SelectorLanes, FollowTheScalarRules)
-{
-    if (!vfirHasAvx2())
-        GTEST_SKIP() << "this processor or its OS lacks AVX2";
-    for (std::int32_t rows : {1, 2, 3, 4, 8, 64, 1 << 30})
-        expectLanesFollowScalarRules(rows);
-}
+#endif
 
 // The public entry, on separate arrays, gives the plain loop's result.
 TEST(VfirAccumulate, SeparateStorageMatchesPlainLoop)

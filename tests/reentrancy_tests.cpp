@@ -117,7 +117,7 @@ std::vector<std::pair<std::string, VfirRunner>> vfirRunners()
                                    in.select.data(), in.s);
          }}};
     for (const auto& [path, name] : vfirPaths) {
-        if (vfirPathNeedsAvx2(path) && !vfirHasAvx2())
+        if (!vfirPathRuns(path))
             continue;
         runners.emplace_back(std::string("path ") + name,
                              [path = path](double* out, std::int32_t n, const VfirInputs& in) {

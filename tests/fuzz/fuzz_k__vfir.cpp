@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         sameStorage(outArray, *call.prhs[SELECT]);
     const VfirStatus want = expected.empty() ? VfirStatus::complete : VfirStatus::selectorOutOfRange;
     for (const auto& [path, name] : vfirPaths) {
-        if ((path != VfirPath::plain && shared) || (vfirPathNeedsAvx2(path) && !vfirHasAvx2()))
+        if ((path != VfirPath::plain && shared) || !vfirPathRuns(path))
             continue;
         ModelMemory m = before;
         const VfirStatus status =

@@ -3,7 +3,9 @@
 // double.  Each folder under kernels/platform/ holds one arithmetic (this
 // one: SSE2 doubles; x87: the 32-bit Windows build), and each header of that
 // name holds every arithmetic difference of its builds; the build picks one
-// by its include path.
+// by its include path.  The rules for conversions, element indices and
+// read-back are those of IEEE double in standard C++ (../double_rules.hpp),
+// shared with the portable platform.
 //
 // Operand order.  When both operands of an SSE2 addition or multiplication
 // are NaN, the result is the first operand's NaN (quieted).  Which operand
@@ -22,52 +24,13 @@
 
 #include <cstdint>
 
+#include "../double_rules.hpp"
+
 namespace platform {
 
-// The type in which one term or one update is formed before it is stored
-// into Out: plain double, every operation rounded to double.
-using Working = double;
-
-// A double truncated toward zero to a 32-bit integer.  NaN, infinities and
-// values whose truncation leaves the 32-bit range give INT32_MIN.
-inline std::int32_t toInt32Truncated(double value)
-{
-    if (!(value > -2147483649.0 && value < 2147483648.0))
-        return INT32_MIN;
-    return static_cast<std::int32_t>(value);
-}
-
-// The element index of a term splits here into a row part and a tap part:
-// tap k of the row that `select` names lies at rowBase(select) +
-// k * tapStride(A).  Only a platform whose index splits this way provides
-// the pair, so the fast paths, which step from tap to tap by the stride,
-// cannot be built against one whose index does not.
-
-// Offset in Bank of tap 0 of the row that `select` names (counted from 1):
-// select - 1.0 formed in double and truncated.  The caller guarantees
-// 1 <= select <= A.
-inline std::int32_t rowBase(double select)
-{
-    return toInt32Truncated(select - 1.0);
-}
-
-// Elements from one tap of a row to the next: Bank is A-by-K column-major.
-inline std::int32_t tapStride(std::int32_t A)
-{
-    return A;
-}
-
-// Offset in Bank of tap k of the row that `select` names, in integer
-// arithmetic.  The caller guarantees 1 <= select <= A and 0 <= k < K with
-// A*K < 2^31.
-inline std::int32_t elementIndex(double select, std::int32_t k, std::int32_t A)
-{
-    return rowBase(select) + k * tapStride(A);
-}
-
-// A value that was stored to a double in memory, read back.  SSE2 registers
-// hold doubles already, so a plain read is exact.
-inline double readBack(const double* p) { return *p; }
+// Every path gives the same bits, NaN payload and sign included (the
+// portable platform cannot promise that).
+constexpr bool nanBitsFixed = true;
 
 // sample * tap, the sample as first operand.
 inline double product(double sample, double tap)

@@ -1,148 +1,22 @@
-// The register and vector paths of vfirAccumulate (x86-64).
-//
-// Each output's arithmetic is that of the plain loop: its sum starts from
-// Out[i], and its terms follow in ascending signal index, each one the
-// product Signal[j] * Bank(r, tap) rounded to double and then added to the
-// sum, rounded to double.  SSE2 and AVX2 round every operation of every lane
-// to double, so keeping the sum in a register instead of storing it after
-// each term changes no bit, and neither does running independent outputs in
-// separate registers or separate vector lanes.  No instruction here fuses a
-// multiply with an add, and every product and addition goes through the
-// platform's product and addToSum, which fix the order of the operands, so
-// even a NaN result has the plain loop's bits.
-//
-// What the plain loop does and these paths skip is re-reading Select[i],
-// Signal and Bank after each store into Out[i]; that is only safe when Out
-// shares storage with none of them, which vfirPathFor checks.
-//
-// Outputs split into three stretches, in ascending order:
-//
-//   cut at the start   fewer than K terms, the first at Signal[0]
-//   body               all K terms, Signal[i+S-K+1] .. Signal[i+S]
-//   cut at the end     fewer than K terms, the last at Signal[N-1]
-//
-// With N < K-1, or a shift outside 0 .. K-1, either cut stretch may take
-// every output, and an output may have no term at all.  The body runs in
-// blocks of outputs side by side; both cut stretches, and what is left of
-// the body after its last whole block, run one output at a time with the
-// plain loop's term ranges.
-//
-// A selector that names no row stops the call before the output it belongs
-// to, exactly where the plain loop stops: every block checks all of its
-// selectors before it writes, and a block that finds a bad one is redone one
-// output at a time up to it.
+// The vector paths of vfirAccumulate (x86-64): blocks of outputs in SSE2
+// and AVX2 lanes, one output per lane, walked through the outputs by
+// vfir_blocks.hpp, which says what every path keeps of the plain loop's
+// arithmetic (the avx2 path walks its own body, below).  SSE2 and AVX2 round every operation of every lane to double,
+// and no instruction here fuses a multiply with an add; the platform's
+// product and addToSum fix the order of the operands, so even a NaN result
+// has the plain loop's bits.
 #include <immintrin.h>
 
+#include <cstdint>
+
 #include "cpu_features.hpp"
-#include "index_range.hpp"
 #include "platform.hpp"
-#include "storage_overlap.hpp"
+#include "vfir_blocks.hpp"
 #include "vfir_paths.hpp"
 
 namespace {
 
-// 64 bits, so that i + Shift and the stretch bounds cannot overflow.
-using kernels::Index;
-using kernels::clampToRange;
-using kernels::namesRow;
-using platform::addToSum;
-using platform::product;
-
-struct Call {
-    double* out;
-    Index n;
-    const double* signal;
-    const double* bank;
-    std::int32_t rows;  // A
-    std::int32_t taps;  // K
-    const double* select;
-    Index shift;
-};
-
-// Tap 0 of the row that `select` names; tap k of the row lies k times the
-// platform's tap stride further on.
-const double* rowStart(const Call& c, double select)
-{
-    return c.bank + platform::rowBase(select);
-}
-
-Index tapStride(const Call& c)
-{
-    return platform::tapStride(c.rows);
-}
-
-// Outputs begin .. end-1, one at a time, over the plain loop's term range of
-// each.  False at the first output with a term whose selector names no row,
-// before that output is touched.
-bool accumulateEach(const Call& c, Index begin, Index end)
-{
-    for (Index i = begin; i < end; ++i) {
-        const Index sample = i + c.shift;
-        const kernels::TermRange terms = kernels::termRange(i, c.shift, c.taps, c.n);
-        if (terms.empty())
-            continue;
-        const double select = c.select[i];
-        if (!namesRow(select, c.rows))
-            return false;
-        const double* const row = rowStart(c, select);
-        double sum = c.out[i];
-        for (Index j = terms.first; j <= terms.last; ++j)
-            sum = addToSum(sum, product(c.signal[j], row[(sample - j) * tapStride(c)]));
-        c.out[i] = sum;
-    }
-    return true;
-}
-
-// Where tap 0 of the rows of outputs i .. i+count-1 lies; false if a
-// selector names no row.  All are checked before the block writes anything.
-bool rowStarts(const Call& c, Index i, int count, const double** starts)
-{
-    for (int l = 0; l < count; ++l) {
-        const double select = c.select[i + l];
-        if (!namesRow(select, c.rows))
-            return false;
-        starts[l] = rowStart(c, select);
-    }
-    return true;
-}
-
-// In the body, term m (0 .. K-1) of output i + l reads Signal[i+l+S-K+1+m],
-// that is window(c, i)[l + m], with tap K-1-m: the block's tap loop walks
-// the window forward and the taps backward, as the plain loop does.
-const double* window(const Call& c, Index i)
-{
-    return c.signal + (i + c.shift - (c.taps - 1));
-}
-
-Index lastTapOffset(const Call& c)
-{
-    return (Index{c.taps} - 1) * tapStride(c);
-}
-
-// Four body outputs, each sum in its own register.
-constexpr int registersBlockSize = 4;
-
-bool registersBlock(const Call& c, Index i)
-{
-    const double* r[registersBlockSize];
-    if (!rowStarts(c, i, registersBlockSize, r))
-        return false;
-    const double* const x = window(c, i);
-    double s0 = c.out[i], s1 = c.out[i + 1], s2 = c.out[i + 2], s3 = c.out[i + 3];
-    const Index stride = tapStride(c);
-    Index tap = lastTapOffset(c);
-    for (Index m = 0; m < c.taps; ++m, tap -= stride) {
-        s0 = addToSum(s0, product(x[m], r[0][tap]));
-        s1 = addToSum(s1, product(x[m + 1], r[1][tap]));
-        s2 = addToSum(s2, product(x[m + 2], r[2][tap]));
-        s3 = addToSum(s3, product(x[m + 3], r[3][tap]));
-    }
-    c.out[i] = s0;
-    c.out[i + 1] = s1;
-    c.out[i + 2] = s2;
-    c.out[i + 3] = s3;
-    return true;
-}
+using namespace vfir_blocks;
 
 // Eight body outputs in four two-lane SSE2 vectors, lane l of vector v
 // holding output i + 2v + l.
@@ -574,58 +448,6 @@ __attribute__((target("avx2"))) bool avx2Body(const Call& c, Index& i, Index end
 
 #undef AVX2_INLINE
 
-using Block = bool (*)(const Call&, Index);
-
-// Body outputs i .. end-1 in whole blocks of `size`, advancing i past each
-// block done.  False, with i at the failing block, on a bad selector.
-bool accumulateBlocks(const Call& c, Index& i, Index end, Block block, Index size)
-{
-    for (; i + size <= end; i += size)
-        if (!block(c, i))
-            return false;
-    return true;
-}
-
-// How a path runs the body: as accumulateBlocks does, from i to end.
-using Body = bool (*)(const Call&, Index& i, Index end);
-
-template <Block block, int size>
-bool blocksOf(const Call& c, Index& i, Index end)
-{
-    return accumulateBlocks(c, i, end, block, size);
-}
-
-// The outputs with all K terms: bodyBegin .. bodyEnd-1.
-struct BodyRange {
-    Index begin, end;
-};
-
-BodyRange bodyRange(Index n, std::int32_t taps, Index shift)
-{
-    const Index begin = clampToRange(Index{taps} - 1 - shift, 0, n);
-    return {begin, clampToRange(n - shift, begin, n)};
-}
-
-// The three stretches in order, the body as the path runs it and then in
-// blocks of four, the rest one output at a time.
-VfirStatus accumulate(const Call& c, Body body)
-{
-    if (c.n <= 0 || c.taps <= 0)
-        return VfirStatus::complete;
-    const BodyRange b = bodyRange(c.n, c.taps, c.shift);
-
-    if (!accumulateEach(c, 0, b.begin))
-        return VfirStatus::selectorOutOfRange;
-    Index i = b.begin;
-    const bool blocksDone = body(c, i, b.end) &&
-                            accumulateBlocks(c, i, b.end, registersBlock, registersBlockSize);
-    // After a bad selector i is the start of the block that found it, and
-    // one output at a time from there stops right before that selector.
-    const bool restDone = accumulateEach(c, i, c.n);
-    return blocksDone && restDone ? VfirStatus::complete : VfirStatus::selectorOutOfRange;
-}
-
-
 // Asking the processor whether it has AVX2 costs two cpuid instructions,
 // which a hypervisor may trap: about 0.9 us each on the machine measured
 // (bench/RESULTS.md), as much as several thousand terms.  Below this many
@@ -645,33 +467,16 @@ VfirPath widestVectorPath(Index bodyOutputs, std::int32_t taps)
 
 }  // namespace
 
-bool vfirHasAvx2()
+bool vfirPathRuns(VfirPath path)
 {
-    return platform::cpuHasAvx2();
+    const bool avx2 = path == VfirPath::avx2 || path == VfirPath::avx2Loads;
+    return !avx2 || platform::cpuHasAvx2();
 }
 
 VfirPath vfirPathFor(const double* Out, std::int32_t N, const double* Signal, const double* Bank,
                      std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift)
 {
-    if (N <= 0 || K <= 0)
-        return VfirPath::sse2;  // nothing is read or written
-    // Output i has terms when 0 <= i+S and i+S-K+1 <= N-1; those outputs are
-    // the part of Out and Select the call touches, and their terms read
-    // Signal from the first term of output 0 to the last of output N-1.
-    using kernels::elements;
-    using kernels::overlap;
-    const Index s = Shift;
-    const Index firstOut = clampToRange(-s, 0, N);
-    const Index lastOut = clampToRange(Index{N} + K - 2 - s, -1, Index{N} - 1);
-    if (firstOut > lastOut)
-        return VfirPath::sse2;  // no output has a term
-    const Index firstIn = kernels::termRange(0, s, K, N).first;
-    const Index lastIn = kernels::termRange(Index{N} - 1, s, K, N).last;
-    const kernels::ByteRange out = elements(Out, firstOut, lastOut);
-    const bool shared = overlap(out, elements(Signal, firstIn, lastIn)) ||
-                        overlap(out, elements(Bank, 0, Index{A} * K - 1)) ||
-                        overlap(out, elements(Select, firstOut, lastOut));
-    if (shared)
+    if (sharesStorage(Out, N, Signal, Bank, A, K, Select, Shift))
         return VfirPath::plain;
     const BodyRange body = bodyRange(N, K, Shift);
     return widestVectorPath(body.end - body.begin, K);
@@ -684,13 +489,13 @@ VfirStatus vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N, cons
     const Call c{Out, N, Signal, Bank, A, K, Select, Shift};
     switch (path) {
     case VfirPath::registers:
-        return accumulate(c, blocksOf<registersBlock, registersBlockSize>);
+        return accumulate(c, registersBlock, registersBlockSize);
     case VfirPath::sse2:
-        return accumulate(c, blocksOf<sse2Block, sse2BlockSize>);
+        return accumulate(c, sse2Block, sse2BlockSize);
     case VfirPath::avx2Loads:
-        return accumulate(c, blocksOf<avx2LoadsBlock, avx2BlockSize>);
+        return accumulate(c, avx2LoadsBlock, avx2BlockSize);
     case VfirPath::avx2:
-        return accumulate(c, avx2Body);
+        return accumulateWith(c, [&](Index& i, Index end) { return avx2Body(c, i, end); });
     case VfirPath::plain:
         break;
     }

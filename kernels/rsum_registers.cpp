@@ -1,10 +1,11 @@
-// The register path of rsumWindowSums (x86-64).
+// The register path of rsumWindowSums, for every platform whose doubles
+// round each operation to double (x86-64 and portable builds).
 //
 // The same phases and the same operations as the plain recursion: Out[0]
 // summed in ascending order from +0.0, then each output the previous one
 // plus the entering sample, minus the leaving sample, each operation rounded
 // to double.  Only the previous output comes from a register instead of
-// being read back from Out, which changes no bit on SSE2 and takes the store
+// being read back from Out, which changes no bit there and takes the store
 // and the reload off the chain of dependent additions.  That is safe only
 // when Out does not overlap the part of Signal the call reads, which
 // rsumPathFor checks.

@@ -1,0 +1,10 @@
+// kernel_paths.hpp of the platform that choice.hpp picks for this compiler and target.
+#include "choice.hpp"
+
+#if defined(PLATFORM_CHOICE_X86_64)
+#include "../x86_64/kernel_paths.hpp"
+#elif defined(PLATFORM_CHOICE_X87)
+#include "../x87/kernel_paths.hpp"
+#else
+#include "../portable/kernel_paths.hpp"
+#endif

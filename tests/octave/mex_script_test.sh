@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds both plug-ins with build_with_mex.m in octave-cli (whose mex command
+# is mkoctfile --mex) into a fresh folder, checks what the script reports,
+# and runs the host test scripts against the files it built.
+#   mex_script_test.sh SOURCE_DIR
+set -euo pipefail
+src=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+built=$work/dist/octave
+mkdir -p "$work/dist"
+
+(cd "$src" && octave-cli --norc --no-history --quiet \
+   --eval "f = build_with_mex('$built'); disp(f)") > "$work/report.txt" 2>&1 \
+  || { cat "$work/report.txt"; echo "FAIL: build_with_mex failed"; exit 1; }
+cat "$work/report.txt"
+failed=0
+[ "$(tail -n 1 "$work/report.txt")" = "$built" ] || { echo "FAIL: the folder returned is not $built"; failed=1; }
+grep -qF "addpath('$built')" "$work/report.txt" || { echo "FAIL: no addpath line for $built"; failed=1; }
+expected=$(printf '%s\n' k__rsum.m k__rsum.mex k__vfir.m k__vfir.mex)
+[ "$(ls "$built")" = "$expected" ] || { echo "FAIL: the folder holds $(ls "$built" | tr '\n' ' ')"; failed=1; }
+for name in k__vfir k__rsum; do
+  cmp -s "$src/plugins/$name.m" "$built/$name.m" || { echo "FAIL: $name.m is not the help text"; failed=1; }
+done
+
+for name in k__vfir k__rsum; do
+  "$here/run_in_octave.sh" octave "$work/dist" "$here/test_$name.m" || failed=1
+done
+exit $failed

@@ -1,0 +1,83 @@
+# Building from source for other hosts: the host's own mex command
+# (build_with_mex.m, tried in Octave), the Octave package, the portable
+# kernels natively and on ARM64 under emulation, and many signals at once
+# on the host's parallel workers.
+
+if(OCTAVE_CLI)
+  find_program(MKOCTFILE mkoctfile)
+  if(MKOCTFILE)
+    add_test(NAME mex_script_in_octave COMMAND ${TESTS_DIR}/octave/mex_script_test.sh
+      ${PROJECT_SOURCE_DIR})
+    # The package, made from the sources and installed into a fresh prefix.
+    add_test(NAME octave_package COMMAND ${TESTS_DIR}/octave/package_test.sh
+      ${PROJECT_SOURCE_DIR})
+    set_tests_properties(mex_script_in_octave octave_package PROPERTIES LABELS other_hosts)
+  else()
+    message(WARNING "mkoctfile not found (Debian octave-dev): the mex script and the Octave "
+      "package are not tested")
+  endif()
+endif()
+
+# Many signals at once on the parallel package's workers, against a loop.
+if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
+  execute_process(COMMAND ${OCTAVE_CLI} --norc --no-history --quiet --eval "pkg load parallel"
+    RESULT_VARIABLE no_parallel OUTPUT_QUIET ERROR_QUIET)
+  if(no_parallel)
+    message(WARNING "Octave's parallel package (Debian octave-parallel) not found: the "
+      "parallel workers are not tested")
+  else()
+    add_test(NAME octave_parallel_workers COMMAND ${TESTS_DIR}/octave/run_in_octave.sh octave
+      ${PLUGINS_DIST_DIR} ${TESTS_DIR}/octave/test_parallel.m)
+    set_tests_properties(octave_parallel_workers PROPERTIES LABELS other_hosts)
+  endif()
+endif()
+
+# The portable kernels, built for this machine with the deliverables'
+# options, so that the portable code is checked on every run.
+set(PLUGINS_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+include(${PROJECT_SOURCE_DIR}/cmake/PortableKernels.cmake)
+add_portable_kernel_tests(portable ${PLUGIN_COMPILE_OPTIONS})
+foreach(suite ${PORTABLE_KERNEL_TESTS})
+  add_test(NAME portable_${suite} COMMAND portable_${suite})
+endforeach()
+# The x86-64 kernels pass the contraction check too.
+add_executable(contraction_check ${TESTS_DIR}/contraction_check.cpp)
+target_link_libraries(contraction_check PRIVATE linux_kernels GTest::gtest_main)
+target_compile_options(contraction_check PRIVATE ${KERNEL_TEST_OPTIONS})
+add_test(NAME contraction_check COMMAND contraction_check)
+
+# The same tests on ARM64, and the gateway tests with both plug-ins on the
+# portable kernels: cross-built with GCC and with clang (tests/aarch64/),
+# run under qemu's user-mode emulator with the cross sysroot.
+find_program(QEMU_AARCH64 qemu-aarch64)
+find_program(AARCH64_GXX aarch64-linux-gnu-g++)
+find_program(AARCH64_CLANGXX NAMES clang++ clang++-14)
+set(AARCH64_SYSROOT /usr/aarch64-linux-gnu)
+if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND EXISTS ${AARCH64_SYSROOT}/lib)
+  include(ExternalProject)
+  set(aarch64_suites ${PORTABLE_KERNEL_TESTS} gateway_tests)
+  foreach(compiler gcc clang)
+    set(binary_dir ${CMAKE_BINARY_DIR}/aarch64-${compiler})
+    set(byproducts)
+    foreach(suite ${aarch64_suites})
+      list(APPEND byproducts ${binary_dir}/aarch64_${suite})
+    endforeach()
+    ExternalProject_Add(aarch64_${compiler}_kernels
+      SOURCE_DIR ${TESTS_DIR}/aarch64
+      BINARY_DIR ${binary_dir}
+      CMAKE_ARGS
+        -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchain-aarch64-linux-gnu-${compiler}.cmake
+        -DCMAKE_BUILD_TYPE=Release
+      BUILD_ALWAYS ON
+      INSTALL_COMMAND ""
+      BUILD_BYPRODUCTS ${byproducts})
+    foreach(suite ${aarch64_suites})
+      add_test(NAME aarch64_${compiler}_${suite}
+        COMMAND ${QEMU_AARCH64} -L ${AARCH64_SYSROOT} ${binary_dir}/aarch64_${suite})
+      set_tests_properties(aarch64_${compiler}_${suite} PROPERTIES LABELS other_hosts TIMEOUT 600)
+    endforeach()
+  endforeach()
+else()
+  message(WARNING "qemu-aarch64, the aarch64 cross toolchain or clang not found (scripts/setup.sh "
+    "all installs them): the portable kernels are not tested on ARM64")
+endif()
