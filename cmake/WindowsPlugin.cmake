@@ -83,3 +83,22 @@ function(add_windows_plugin name)
     LINK_DEPENDS "${P_DEF};${libraries}"
     LIBRARY_OUTPUT_DIRECTORY "${PLUGINS_DIST_DIR}")
 endfunction()
+
+# add_windows_plugins(BASES <k__vfir base> <k__rsum base> SUFFIX <suffix>
+#                     PLATFORM <folder> DEF_SUFFIX <ending> KERNELS <list>
+#                     IMPORTS <variable>... [RESOURCES <file>...])
+# Both plug-ins, each with packaging/<name><ending> and the kernel sources
+# <KERNEL>_<list>_SOURCES of KernelSources.cmake, at a preferred base of its
+# own.
+function(add_windows_plugins)
+  cmake_parse_arguments(PARSE_ARGV 0 P "" "SUFFIX;PLATFORM;DEF_SUFFIX;KERNELS"
+    "BASES;IMPORTS;RESOURCES")
+  set(plugins k__vfir k__rsum)
+  foreach(plugin base IN ZIP_LISTS plugins P_BASES)
+    string(TOUPPER ${plugin} upper)
+    string(REPLACE "K__" "" kernel ${upper})
+    add_windows_plugin(${plugin} BASE ${base} SUFFIX ${P_SUFFIX} PLATFORM ${P_PLATFORM}
+      DEF ${PACKAGING_DIR}/${plugin}${P_DEF_SUFFIX} IMPORTS ${P_IMPORTS}
+      SOURCES ${${kernel}_${P_KERNELS}_SOURCES} RESOURCES ${P_RESOURCES})
+  endforeach()
+endfunction()
