@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -16,36 +15,29 @@
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-std::uint64_t bitsOf(double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 // The four-lane selector rules of the AVX2 blocks against the scalar ones,
 // on the values where they could part: the ends of the range, the doubles
 // just inside and outside them, fractions, NaN and the infinities.
 __attribute__((target("avx2"))) void expectLanesFollowScalarRules(std::int32_t rows)
 {
     const double a = rows;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const double values[] = {1.0, a, std::nextafter(1.0, 0.0), std::nextafter(1.0, 2.0),
                              std::nextafter(a, 0.0), std::nextafter(a, a + 1), 0.0, -0.0,
                              a + 0.5, 1.5, nan, -nan, inf, -inf, -1.0, 1e300};
     for (std::size_t k = 0; k + 4 <= std::size(values); k += 4) {
         const __m256d select = _mm256_loadu_pd(values + k);
-        double named[4];
-        _mm256_storeu_pd(named, platform::namesRowLanes(select, rows));
+        std::uint64_t named[4];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(named),
+                            _mm256_castpd_si256(platform::namesRowLanes(select, rows)));
         std::int64_t bases[4];
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(bases), platform::rowBaseLanes(select));
         for (int l = 0; l < 4; ++l) {
             const double v = values[k + l];
             SCOPED_TRACE("A=" + std::to_string(rows) + " select=" + std::to_string(v));
-            EXPECT_EQ(bitsOf(named[l]) != 0, kernels::namesRow(v, rows));
-            EXPECT_EQ(bitsOf(named[l]) == 0 || bitsOf(named[l]) == ~std::uint64_t{0}, true);
+            EXPECT_EQ(named[l] != 0, kernels::namesRow(v, rows));
+            EXPECT_TRUE(named[l] == 0 || named[l] == ~std::uint64_t{0});
             if (kernels::namesRow(v, rows))
                 EXPECT_EQ(bases[l], platform::rowBase(v));
         }
