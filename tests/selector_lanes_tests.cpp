@@ -1,5 +1,6 @@
-// The x86-64 platform's four-lane forms of the selector rules, which the
-// AVX2 blocks use, against the scalar rules they stand for.
+// The x86-64 platform's two- and four-lane forms of the selector rules,
+// which the SSE2 and AVX2 blocks use, against the scalar rules they stand
+// for.
 #include <gtest/gtest.h>
 #include <immintrin.h>
 
@@ -15,41 +16,81 @@
 
 namespace {
 
-// The four-lane selector rules of the AVX2 blocks against the scalar ones,
-// on the values where they could part: the ends of the range, the doubles
-// just inside and outside them, fractions, NaN and the infinities.
-__attribute__((target("avx2"))) void expectLanesFollowScalarRules(std::int32_t rows)
+// The values where a lane form and the scalar rule could part: the ends of
+// the range, the doubles just inside and outside them, fractions, NaN and
+// the infinities; sixteen, a whole number of vectors of either width.
+struct AwkwardSelectors {
+    double values[16];
+};
+
+AwkwardSelectors awkwardSelectors(std::int32_t rows)
 {
     const double a = rows;
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double values[] = {1.0, a, std::nextafter(1.0, 0.0), std::nextafter(1.0, 2.0),
-                             std::nextafter(a, 0.0), std::nextafter(a, a + 1), 0.0, -0.0,
-                             a + 0.5, 1.5, nan, -nan, inf, -inf, -1.0, 1e300};
-    for (std::size_t k = 0; k + 4 <= std::size(values); k += 4) {
-        const __m256d select = _mm256_loadu_pd(values + k);
+    return {{1.0, a, std::nextafter(1.0, 0.0), std::nextafter(1.0, 2.0), std::nextafter(a, 0.0),
+             std::nextafter(a, a + 1), 0.0, -0.0, a + 0.5, 1.5, nan, -nan, inf, -inf, -1.0,
+             1e300}};
+}
+
+// One lane's results against the scalar rules: the mask all ones or all
+// zeros as namesRow decides, and for a selector that names a row, its base.
+void expectLaneFollowsScalarRules(std::int32_t rows, double select, std::uint64_t named,
+                                  std::int64_t base)
+{
+    SCOPED_TRACE("A=" + std::to_string(rows) + " select=" + std::to_string(select));
+    EXPECT_EQ(named != 0, kernels::namesRow(select, rows));
+    EXPECT_TRUE(named == 0 || named == ~std::uint64_t{0});
+    if (kernels::namesRow(select, rows))
+        EXPECT_EQ(base, platform::rowBase(select));
+}
+
+const std::int32_t heights[] = {1, 2, 3, 4, 8, 64, 1 << 30};
+
+// The four-lane selector rules of the AVX2 blocks.
+__attribute__((target("avx2"))) void expectFourLanesFollowScalarRules(std::int32_t rows)
+{
+    const AwkwardSelectors s = awkwardSelectors(rows);
+    for (std::size_t k = 0; k + 4 <= std::size(s.values); k += 4) {
+        const __m256d select = _mm256_loadu_pd(s.values + k);
         std::uint64_t named[4];
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(named),
                             _mm256_castpd_si256(platform::namesRowLanes(select, rows)));
         std::int64_t bases[4];
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(bases), platform::rowBaseLanes(select));
-        for (int l = 0; l < 4; ++l) {
-            const double v = values[k + l];
-            SCOPED_TRACE("A=" + std::to_string(rows) + " select=" + std::to_string(v));
-            EXPECT_EQ(named[l] != 0, kernels::namesRow(v, rows));
-            EXPECT_TRUE(named[l] == 0 || named[l] == ~std::uint64_t{0});
-            if (kernels::namesRow(v, rows))
-                EXPECT_EQ(bases[l], platform::rowBase(v));
-        }
+        for (int l = 0; l < 4; ++l)
+            expectLaneFollowsScalarRules(rows, s.values[k + l], named[l], bases[l]);
     }
 }
 
-TEST(SelectorLanes, FollowTheScalarRules)
+// The two-lane selector rules of the SSE2 blocks.
+void expectTwoLanesFollowScalarRules(std::int32_t rows)
+{
+    const AwkwardSelectors s = awkwardSelectors(rows);
+    for (std::size_t k = 0; k + 2 <= std::size(s.values); k += 2) {
+        const __m128d select = _mm_loadu_pd(s.values + k);
+        std::uint64_t named[2];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(named),
+                         _mm_castpd_si128(platform::namesRowLanes(select, rows)));
+        std::int64_t bases[2];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bases), platform::rowBaseLanes(select));
+        for (int l = 0; l < 2; ++l)
+            expectLaneFollowsScalarRules(rows, s.values[k + l], named[l], bases[l]);
+    }
+}
+
+TEST(SelectorLanes, FourLanesFollowTheScalarRules)
 {
     if (!vfirPathRuns(VfirPath::avx2))
         GTEST_SKIP() << "this processor or its OS lacks AVX2";
-    for (std::int32_t rows : {1, 2, 3, 4, 8, 64, 1 << 30})
-        expectLanesFollowScalarRules(rows);
+    for (std::int32_t rows : heights)
+        expectFourLanesFollowScalarRules(rows);
+}
+
+TEST(SelectorLanes, TwoLanesFollowTheScalarRules)
+{
+    for (std::int32_t rows : heights)
+        expectTwoLanesFollowScalarRules(rows);
 }
 
 }  // namespace

@@ -34,6 +34,35 @@ bool sse2SameSelector(const double* select)
     return _mm_movemask_pd(same) == 0x3;
 }
 
+// Bank's address as the integer that vector code adds byte offsets to.
+long long bankAddress(const Call& c)
+{
+    return static_cast<long long>(reinterpret_cast<std::uintptr_t>(c.bank));
+}
+
+// Where tap 0 of each of the eight outputs' rows lies, two outputs at a
+// time in vector registers (one at a time, with the scalar rules' checks,
+// they cost a quarter of the block); false if a selector names no row.
+// Checked first, so that no selector outside [1, A] is ever converted.
+bool sse2RowStarts(const Call& c, Index i, const double** starts)
+{
+    const double* const select = c.select + i;
+    const __m128d named = _mm_and_pd(
+        _mm_and_pd(platform::namesRowLanes(_mm_loadu_pd(select), c.rows),
+                   platform::namesRowLanes(_mm_loadu_pd(select + 2), c.rows)),
+        _mm_and_pd(platform::namesRowLanes(_mm_loadu_pd(select + 4), c.rows),
+                   platform::namesRowLanes(_mm_loadu_pd(select + 6), c.rows)));
+    if (_mm_movemask_pd(named) != 0x3)
+        return false;
+    const __m128i bank = _mm_set1_epi64x(bankAddress(c));
+    for (int v = 0; v < sse2BlockSize / 2; ++v) {
+        const __m128i bytes =
+            _mm_slli_epi64(platform::rowBaseLanes(_mm_loadu_pd(select + 2 * v)), 3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(starts + 2 * v), _mm_add_epi64(bank, bytes));
+    }
+    return true;
+}
+
 bool sse2Block(const Call& c, Index i)
 {
     const double* const x = window(c, i);
@@ -53,7 +82,7 @@ bool sse2Block(const Call& c, Index i)
         }
     } else {
         const double* r[sse2BlockSize];
-        if (!rowStarts(c, i, sse2BlockSize, r))
+        if (!sse2RowStarts(c, i, r))
             return false;
         for (Index m = 0; m < c.taps; ++m, tap -= stride) {
             const __m128d b0 = _mm_loadh_pd(_mm_load_sd(r[0] + tap), r[1] + tap);
@@ -240,8 +269,7 @@ struct EachRowTaps {
     const double* rows[4 * V];
     AVX2_INLINE EachRowTaps(const Call& c, Index i)
     {
-        const __m256i bank =
-            _mm256_set1_epi64x(static_cast<long long>(reinterpret_cast<std::uintptr_t>(c.bank)));
+        const __m256i bank = _mm256_set1_epi64x(bankAddress(c));
 #pragma GCC unroll 4
         for (int v = 0; v < V; ++v) {
             const __m256i bytes = _mm256_slli_epi64(rowBasesOf(c.select + i + 4 * v), 3);
