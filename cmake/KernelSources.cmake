@@ -8,8 +8,11 @@
 set(VFIR_PLAIN_SOURCES kernels/vfir.cpp)
 set(RSUM_PLAIN_SOURCES kernels/rsum.cpp)
 set(VFIR_X86_64_SOURCES kernels/vfir.cpp kernels/platform/x86_64/vfir_fast.cpp)
-set(RSUM_X86_64_SOURCES kernels/rsum.cpp kernels/rsum_registers.cpp)
 set(VFIR_PORTABLE_SOURCES kernels/vfir.cpp kernels/platform/portable/vfir_fast.cpp)
-set(RSUM_PORTABLE_SOURCES kernels/rsum.cpp kernels/rsum_registers.cpp)
 set(VFIR_BY_COMPILER_SOURCES kernels/vfir.cpp kernels/platform/by_compiler/vfir_fast.cpp)
-set(RSUM_BY_COMPILER_SOURCES kernels/rsum.cpp kernels/rsum_registers.cpp)
+# The running sums' register path is standard C++: one list for every
+# platform that has paths beside the plain loop.
+set(RSUM_REGISTER_SOURCES kernels/rsum.cpp kernels/rsum_registers.cpp)
+set(RSUM_X86_64_SOURCES ${RSUM_REGISTER_SOURCES})
+set(RSUM_PORTABLE_SOURCES ${RSUM_REGISTER_SOURCES})
+set(RSUM_BY_COMPILER_SOURCES ${RSUM_REGISTER_SOURCES})
