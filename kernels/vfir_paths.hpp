@@ -67,9 +67,13 @@ VfirStatus vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N, cons
                                 const double* Select, std::int32_t Shift);
 
 // vfirPathFor, then vfirAccumulateOnPath: what vfirAccumulate does here.
-VfirStatus vfirAccumulateFast(double* Out, std::int32_t N, const double* Signal,
-                              const double* Bank, std::int32_t A, std::int32_t K,
-                              const double* Select, std::int32_t Shift);
+inline VfirStatus vfirAccumulateFast(double* Out, std::int32_t N, const double* Signal,
+                                     const double* Bank, std::int32_t A, std::int32_t K,
+                                     const double* Select, std::int32_t Shift)
+{
+    const VfirPath path = vfirPathFor(Out, N, Signal, Bank, A, K, Select, Shift);
+    return vfirAccumulateOnPath(path, Out, N, Signal, Bank, A, K, Select, Shift);
+}
 
 // Whether the path exists in this build and may run here: plain and
 // registers everywhere, sse2 on x86-64, avx2Loads and avx2 on x86-64 where

@@ -17,14 +17,14 @@ namespace {
 // body of every path, in blocks where a path has them.
 const std::int32_t n = 37;
 
-std::vector<double> productAddedToEachOutput(VfirPath path)
+// entry(out, signal, bank, select) runs one kernel entry on them.
+template <typename Entry>
+std::vector<double> productAddedToEachOutput(Entry entry)
 {
     std::vector<double> out(n, -0.03);
     const std::vector<double> signal(n, 0.3), select(n, 1.0);
     const double bank = 0.1;
-    EXPECT_EQ(vfirAccumulateOnPath(path, out.data(), n, signal.data(), &bank, 1, 1, select.data(),
-                                   0),
-              VfirStatus::complete);
+    EXPECT_EQ(entry(out.data(), signal.data(), &bank, select.data()), VfirStatus::complete);
     return out;
 }
 
@@ -33,13 +33,18 @@ TEST(Contraction, EveryProductIsRoundedBeforeItIsAdded)
     const std::vector<double> zeros(n, 0.0);
     for (VfirPath path : {VfirPath::plain, VfirPath::registers, VfirPath::sse2, VfirPath::avx2})
         if (vfirPathRuns(path))
-            EXPECT_EQ(productAddedToEachOutput(path), zeros)
+            EXPECT_EQ(productAddedToEachOutput([path](double* out, const double* signal,
+                                                      const double* bank, const double* select) {
+                          return vfirAccumulateOnPath(path, out, n, signal, bank, 1, 1, select, 0);
+                      }),
+                      zeros)
                 << "path " << static_cast<int>(path);
-    std::vector<double> out(n, -0.03);
-    const std::vector<double> signal(n, 0.3), select(n, 1.0);
-    const double bank = 0.1;
-    vfirAccumulate(out.data(), n, signal.data(), &bank, 1, 1, select.data(), 0);
-    EXPECT_EQ(out, zeros) << "public entry";
+    EXPECT_EQ(productAddedToEachOutput([](double* out, const double* signal, const double* bank,
+                                          const double* select) {
+                  return vfirAccumulate(out, n, signal, bank, 1, 1, select, 0);
+              }),
+              zeros)
+        << "public entry";
 }
 
 }  // namespace

@@ -31,11 +31,3 @@ VfirStatus vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N, cons
     return vfir_blocks::accumulate(c, vfir_blocks::registersBlock,
                                    vfir_blocks::registersBlockSize);
 }
-
-VfirStatus vfirAccumulateFast(double* Out, std::int32_t N, const double* Signal,
-                              const double* Bank, std::int32_t A, std::int32_t K,
-                              const double* Select, std::int32_t Shift)
-{
-    const VfirPath path = vfirPathFor(Out, N, Signal, Bank, A, K, Select, Shift);
-    return vfirAccumulateOnPath(path, Out, N, Signal, Bank, A, K, Select, Shift);
-}
