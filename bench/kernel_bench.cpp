@@ -159,6 +159,22 @@ BENCHMARK(BM_vfirSmall)
                    {randomRows, runsOfRows}})
     ->Unit(benchmark::kMicrosecond);
 
+// The calls of the Octave per-call table: K = 3, A = 2, S = 1, random
+// selectors, N from 1 to 1024, every path forced beside the public entry:
+// what a short frame costs beyond the host's own call.
+void BM_vfirCall(benchmark::State& state)
+{
+    runVfir(state, static_cast<int>(state.range(0)), randomRows,
+            static_cast<std::int32_t>(state.range(1)), 3, 1, 2);
+}
+BENCHMARK(BM_vfirCall)
+    ->ArgNames({"path", "N"})
+    ->ArgsProduct({{static_cast<int>(VfirPath::plain), static_cast<int>(VfirPath::registers),
+                    static_cast<int>(VfirPath::sse2), static_cast<int>(VfirPath::avx2),
+                    publicEntry},
+                   {1, 8, 64, 1024}})
+    ->Unit(benchmark::kNanosecond);
+
 // What the AVX2 check costs by itself.
 void BM_vfirHasAvx2(benchmark::State& state)
 {
@@ -219,6 +235,18 @@ BENCHMARK(BM_rsum)
     ->ArgNames({"path", "width"})
     ->ArgsProduct({{0, 1, -1}, {3, 10000}})
     ->Unit(benchmark::kMicrosecond);
+
+// The calls of the Octave per-call table: Width 3, Ahead 1, N from 1 to
+// 1024.  Arguments: path (-1 for the public entry), N.
+void BM_rsumCall(benchmark::State& state)
+{
+    runRsum(state, static_cast<int>(state.range(0)), static_cast<std::int32_t>(state.range(1)),
+            3);
+}
+BENCHMARK(BM_rsumCall)
+    ->ArgNames({"path", "N"})
+    ->ArgsProduct({{0, 1, -1}, {1, 8, 64, 1024}})
+    ->Unit(benchmark::kNanosecond);
 
 // The latency floor of the recursion: per output the same two dependent
 // double operations, an addition and then a subtraction, with no load and

@@ -39,6 +39,19 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
     return VfirStatus::complete;
 }
 
+bool vfirSelectorsNameRowsEach(const double* Select, std::int32_t N, std::int32_t A)
+{
+    for (std::int32_t i = 0; i < N; ++i)
+        if (!kernels::namesRow(Select[i], A))
+            return false;
+    return true;
+}
+
+bool vfirSelectorsNameRows(const double* Select, std::int32_t N, std::int32_t A)
+{
+    return platform::vfirSelectorsNameRowsOnBestPath(Select, N, A);
+}
+
 // The platform decides which path runs: on x86-64 a faster one where
 // no storage is shared, on 32-bit Windows always the loop above.
 VfirStatus vfirAccumulate(double* Out, std::int32_t N, const double* Signal, const double* Bank,

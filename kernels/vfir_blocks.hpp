@@ -148,10 +148,12 @@ inline bool registersBlock(const Call& c, Index i)
     return true;
 }
 
-using Block = bool (*)(const Call&, Index);
-
 // Body outputs i .. end-1 in whole blocks of `size`, advancing i past each
-// block done.  False, with i at the failing block, on a bad selector.
+// block done.  False, with i at the failing block, on a bad selector.  A
+// block is anything called as block(c, i) that returns false on a bad
+// selector; given as a function object rather than a function pointer, it
+// is compiled into the loop, which then reads the call's fields once.
+template <class Block>
 inline bool accumulateBlocks(const Call& c, Index& i, Index end, Block block, Index size)
 {
     for (; i + size <= end; i += size)
@@ -193,6 +195,7 @@ inline VfirStatus accumulateWith(const Call& c, Body body)
 }
 
 // The body in blocks of the given kind.
+template <class Block>
 inline VfirStatus accumulate(const Call& c, Block block, Index size)
 {
     return accumulateWith(

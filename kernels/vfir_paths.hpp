@@ -75,6 +75,15 @@ inline VfirStatus vfirAccumulateFast(double* Out, std::int32_t N, const double* 
     return vfirAccumulateOnPath(path, Out, N, Signal, Bank, A, K, Select, Shift);
 }
 
+// vfirSelectorsNameRows one selector at a time: the definition, and what
+// the 32-bit Windows build runs.
+bool vfirSelectorsNameRowsEach(const double* Select, std::int32_t N, std::int32_t A);
+
+// The same, several selectors at a time where the platform has vectors
+// (x86-64: SSE2, which every x86-64 processor has); what vfirSelectorsNameRows
+// runs on the platforms that have paths beside the plain loops.
+bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_t A);
+
 // Whether the path exists in this build and may run here: plain and
 // registers everywhere, sse2 on x86-64, avx2Loads and avx2 on x86-64 where
 // the processor has AVX2 and the OS saves the AVX registers (asked anew on

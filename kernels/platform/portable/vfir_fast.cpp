@@ -8,6 +8,11 @@
 #include "vfir_blocks.hpp"
 #include "vfir_paths.hpp"
 
+bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_t A)
+{
+    return vfirSelectorsNameRowsEach(Select, N, A);
+}
+
 bool vfirPathRuns(VfirPath path)
 {
     return path == VfirPath::plain || path == VfirPath::registers;

@@ -18,21 +18,113 @@ namespace {
 
 using namespace vfir_blocks;
 
-// Eight body outputs in four two-lane SSE2 vectors, lane l of vector v
-// holding output i + 2v + l.
+// SSE2 blocks: V two-lane vectors (eight, four or two body outputs), lane
+// l of vector v holding output i + 2v + l.  Like the AVX2 blocks below,
+// every SSE2 block runs one loop (sse2Outputs) and differs only in how it
+// reads each lane's tap, which a "taps" object decides: once per tap,
+// column(tap) reads what the block needs of that tap, and lane(column, v)
+// forms vector v's taps from it in registers.  The body runs in blocks of
+// eight; what is left of it after them, in one block of four and one of
+// two where they fit.
 constexpr int sse2BlockSize = 8;
 
-// All eight selectors hold the same value (and so name the same row).
-bool sse2SameSelector(const double* select)
+template <int V, class Taps>
+inline void sse2Outputs(const Call& c, Index i, const Taps& taps)
 {
-    const __m128d first = _mm_set1_pd(select[0]);
-    const __m128d same = _mm_and_pd(
-        _mm_and_pd(_mm_cmpeq_pd(_mm_loadu_pd(select), first),
-                   _mm_cmpeq_pd(_mm_loadu_pd(select + 2), first)),
-        _mm_and_pd(_mm_cmpeq_pd(_mm_loadu_pd(select + 4), first),
-                   _mm_cmpeq_pd(_mm_loadu_pd(select + 6), first)));
+    const double* const x = window(c, i);
+    double* const out = c.out + i;
+    __m128d s[V];
+#pragma GCC unroll 4
+    for (int v = 0; v < V; ++v)
+        s[v] = _mm_loadu_pd(out + 2 * v);
+    const Index stride = tapStride(c);
+    Index tap = lastTapOffset(c);
+    for (Index m = 0; m < c.taps; ++m, tap -= stride) {
+        const auto column = taps.column(tap);
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v)
+            s[v] = addToSum(s[v], product(_mm_loadu_pd(x + m + 2 * v), taps.lane(column, v)));
+    }
+#pragma GCC unroll 4
+    for (int v = 0; v < V; ++v)
+        _mm_storeu_pd(out + 2 * v, s[v]);
+}
+
+// The selectors of V vectors, two to a vector.
+template <int V>
+struct Sse2Selectors {
+    __m128d v[V];
+};
+
+template <int V>
+inline Sse2Selectors<V> sse2Selectors(const double* select)
+{
+    Sse2Selectors<V> s;
+#pragma GCC unroll 4
+    for (int v = 0; v < V; ++v)
+        s.v[v] = _mm_loadu_pd(select + 2 * v);
+    return s;
+}
+
+// All of them name a row of a Bank with `rows` rows.
+template <int V>
+inline bool allNameRows(std::int32_t rows, const Sse2Selectors<V>& s)
+{
+    __m128d named = platform::namesRowLanes(s.v[0], rows);
+#pragma GCC unroll 4
+    for (int v = 1; v < V; ++v)
+        named = _mm_and_pd(named, platform::namesRowLanes(s.v[v], rows));
+    return _mm_movemask_pd(named) == 0x3;
+}
+
+// All of them hold the value of the first (and so name the same row).
+template <int V>
+inline bool allSame(const Sse2Selectors<V>& s)
+{
+    const __m128d first = _mm_unpacklo_pd(s.v[0], s.v[0]);
+    __m128d same = _mm_cmpeq_pd(s.v[0], first);
+#pragma GCC unroll 4
+    for (int v = 1; v < V; ++v)
+        same = _mm_and_pd(same, _mm_cmpeq_pd(s.v[v], first));
     return _mm_movemask_pd(same) == 0x3;
 }
+
+// Every lane on one row: the row's tap in both lanes serves all vectors.
+struct Sse2OneRowTaps {
+    const double* row;
+    __m128d column(Index tap) const { return _mm_set1_pd(row[tap]); }
+    __m128d lane(__m128d column, int) const { return column; }
+};
+
+// Two rows: column k of Bank, tap k of both rows, is two contiguous
+// doubles.  Each lane takes the first row's tap, with the bits in which the
+// second row's differs flipped where its selector names the second row
+// (rowBase 1): a mask of all bits set there, no bits elsewhere.
+template <int V>
+struct Sse2TwoRowBankTaps {
+    const double* bank;
+    __m128d takesSecond[V];
+    Sse2TwoRowBankTaps(const Call& c, const Sse2Selectors<V>& s) : bank(c.bank)
+    {
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v)
+            takesSecond[v] = _mm_castsi128_pd(
+                _mm_sub_epi64(_mm_setzero_si128(), platform::rowBaseLanes(s.v[v])));
+    }
+    struct Column {
+        __m128d first, difference;
+    };
+    Column column(Index tap) const
+    {
+        const __m128d both = _mm_loadu_pd(bank + tap);
+        const __m128d first = _mm_unpacklo_pd(both, both);
+        return {first, _mm_xor_pd(first, _mm_unpackhi_pd(both, both))};
+    }
+    __m128d lane(Column column, int v) const
+    {
+        return _mm_xor_pd(column.first, _mm_and_pd(takesSecond[v], column.difference));
+    }
+};
 
 // Bank's address as the integer that vector code adds byte offsets to.
 long long bankAddress(const Call& c)
@@ -40,66 +132,67 @@ long long bankAddress(const Call& c)
     return static_cast<long long>(reinterpret_cast<std::uintptr_t>(c.bank));
 }
 
-// Where tap 0 of each of the eight outputs' rows lies, two outputs at a
-// time in vector registers (one at a time, with the scalar rules' checks,
-// they cost a quarter of the block); false if a selector names no row.
-// Checked first, so that no selector outside [1, A] is ever converted.
-bool sse2RowStarts(const Call& c, Index i, const double** starts)
-{
-    const double* const select = c.select + i;
-    const __m128d named = _mm_and_pd(
-        _mm_and_pd(platform::namesRowLanes(_mm_loadu_pd(select), c.rows),
-                   platform::namesRowLanes(_mm_loadu_pd(select + 2), c.rows)),
-        _mm_and_pd(platform::namesRowLanes(_mm_loadu_pd(select + 4), c.rows),
-                   platform::namesRowLanes(_mm_loadu_pd(select + 6), c.rows)));
-    if (_mm_movemask_pd(named) != 0x3)
-        return false;
-    const __m128i bank = _mm_set1_epi64x(bankAddress(c));
-    for (int v = 0; v < sse2BlockSize / 2; ++v) {
-        const __m128i bytes =
-            _mm_slli_epi64(platform::rowBaseLanes(_mm_loadu_pd(select + 2 * v)), 3);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(starts + 2 * v), _mm_add_epi64(bank, bytes));
+// Any rows: each lane's tap loaded from its own row.  The rows' addresses
+// are formed two at a time in vector registers and moved from there into
+// general registers (one at a time, with the scalar rules' checks, they
+// cost a quarter of the block).  The caller has checked that every
+// selector names a row, so no selector outside [1, A] is ever converted.
+template <int V>
+struct Sse2EachRowTaps {
+    const double* rows[2 * V];
+    Sse2EachRowTaps(const Call& c, const Sse2Selectors<V>& s)
+    {
+        const __m128i bank = _mm_set1_epi64x(bankAddress(c));
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v) {
+            const __m128i starts =
+                _mm_add_epi64(bank, _mm_slli_epi64(platform::rowBaseLanes(s.v[v]), 3));
+            rows[2 * v] = reinterpret_cast<const double*>(_mm_cvtsi128_si64(starts));
+            rows[2 * v + 1] = reinterpret_cast<const double*>(
+                _mm_cvtsi128_si64(_mm_unpackhi_epi64(starts, starts)));
+        }
     }
+    Index column(Index tap) const { return tap; }
+    __m128d lane(Index tap, int v) const
+    {
+        return _mm_loadh_pd(_mm_load_sd(rows[2 * v] + tap), rows[2 * v + 1] + tap);
+    }
+};
+
+// With two rows and at most this many taps the two-row block serves a
+// block on one row too, and testing for one row would cost about what the
+// one-row block saves.
+constexpr std::int32_t sse2TwoRowsAlwaysTaps = 4;
+
+template <int V>
+inline bool sse2Block(const Call& c, Index i)
+{
+    const Sse2Selectors<V> s = sse2Selectors<V>(c.select + i);
+    // Checked first, so that no selector outside [1, A] is ever converted.
+    if (!allNameRows(c.rows, s))
+        return false;
+    if (c.rows == 2 && c.taps <= sse2TwoRowsAlwaysTaps)
+        sse2Outputs<V>(c, i, Sse2TwoRowBankTaps<V>(c, s));
+    else if (allSame(s))
+        sse2Outputs<V>(c, i, Sse2OneRowTaps{rowStart(c, c.select[i])});
+    else if (c.rows == 2)
+        sse2Outputs<V>(c, i, Sse2TwoRowBankTaps<V>(c, s));
+    else
+        sse2Outputs<V>(c, i, Sse2EachRowTaps<V>(c, s));
     return true;
 }
 
-bool sse2Block(const Call& c, Index i)
+// The sse2 path's body, outputs i .. end-1, advancing i past each block
+// done; false, with i at the failing block, on a bad selector.
+bool sse2Body(const Call& c, Index& i, Index end)
 {
-    const double* const x = window(c, i);
-    double* const out = c.out + i;
-    __m128d s0 = _mm_loadu_pd(out), s1 = _mm_loadu_pd(out + 2);
-    __m128d s2 = _mm_loadu_pd(out + 4), s3 = _mm_loadu_pd(out + 6);
-    const Index stride = tapStride(c);
-    Index tap = lastTapOffset(c);
-    if (sse2SameSelector(c.select + i) && namesRow(c.select[i], c.rows)) {
-        const double* const row = rowStart(c, c.select[i]);
-        for (Index m = 0; m < c.taps; ++m, tap -= stride) {
-            const __m128d b = _mm_set1_pd(row[tap]);
-            s0 = addToSum(s0, product(_mm_loadu_pd(x + m), b));
-            s1 = addToSum(s1, product(_mm_loadu_pd(x + m + 2), b));
-            s2 = addToSum(s2, product(_mm_loadu_pd(x + m + 4), b));
-            s3 = addToSum(s3, product(_mm_loadu_pd(x + m + 6), b));
-        }
-    } else {
-        const double* r[sse2BlockSize];
-        if (!sse2RowStarts(c, i, r))
-            return false;
-        for (Index m = 0; m < c.taps; ++m, tap -= stride) {
-            const __m128d b0 = _mm_loadh_pd(_mm_load_sd(r[0] + tap), r[1] + tap);
-            const __m128d b1 = _mm_loadh_pd(_mm_load_sd(r[2] + tap), r[3] + tap);
-            const __m128d b2 = _mm_loadh_pd(_mm_load_sd(r[4] + tap), r[5] + tap);
-            const __m128d b3 = _mm_loadh_pd(_mm_load_sd(r[6] + tap), r[7] + tap);
-            s0 = addToSum(s0, product(_mm_loadu_pd(x + m), b0));
-            s1 = addToSum(s1, product(_mm_loadu_pd(x + m + 2), b1));
-            s2 = addToSum(s2, product(_mm_loadu_pd(x + m + 4), b2));
-            s3 = addToSum(s3, product(_mm_loadu_pd(x + m + 6), b3));
-        }
-    }
-    _mm_storeu_pd(out, s0);
-    _mm_storeu_pd(out + 2, s1);
-    _mm_storeu_pd(out + 4, s2);
-    _mm_storeu_pd(out + 6, s3);
-    return true;
+    return accumulateBlocks(
+               c, i, end, [](const Call& call, Index at) { return sse2Block<4>(call, at); },
+               sse2BlockSize) &&
+           accumulateBlocks(
+               c, i, end, [](const Call& call, Index at) { return sse2Block<2>(call, at); }, 4) &&
+           accumulateBlocks(
+               c, i, end, [](const Call& call, Index at) { return sse2Block<1>(call, at); }, 2);
 }
 
 // The AVX2 paths: four-lane vectors, lane l of vector v holding output
@@ -495,6 +588,15 @@ VfirPath widestVectorPath(Index bodyOutputs, std::int32_t taps)
 
 }  // namespace
 
+bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_t A)
+{
+    std::int32_t i = 0;
+    for (; i + sse2BlockSize <= N; i += sse2BlockSize)
+        if (!allNameRows(A, sse2Selectors<4>(Select + i)))
+            return false;
+    return vfirSelectorsNameRowsEach(Select + i, N - i, A);
+}
+
 bool vfirPathRuns(VfirPath path)
 {
     const bool avx2 = path == VfirPath::avx2 || path == VfirPath::avx2Loads;
@@ -519,7 +621,7 @@ VfirStatus vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N, cons
     case VfirPath::registers:
         return accumulate(c, registersBlock, registersBlockSize);
     case VfirPath::sse2:
-        return accumulate(c, sse2Block, sse2BlockSize);
+        return accumulateWith(c, [&](Index& i, Index end) { return sse2Body(c, i, end); });
     case VfirPath::avx2Loads:
         return accumulate(c, avx2LoadsBlock, avx2BlockSize);
     case VfirPath::avx2:
