@@ -2,6 +2,8 @@
 // bit for bit on random inputs; and the choice of path where Out shares
 // storage with an input.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -280,26 +282,33 @@ TEST_P(VfirFastPath, EveryBankHeightMatchesPlainLoop)
 TEST_P(VfirFastPath, StopsAtSelectorNamingNoRowAsPlainLoopDoes)
 {
     std::mt19937_64 rng(13);
-    const std::int32_t positions[] = {0, 1, 30, 31, 32, 47, 48, 63, 100, 185, 186, 199};
-    for (std::int32_t rows : {2, 3, 4, 8})
-        for (std::int32_t position : positions)
-            for (double bad : {0.0, 0.5, rows + 1.0, rows + 0.5, 100.0, -1.0, nan, inf})
-                for (std::int32_t length : {1, 40})
-                    for (int pattern : {0, 1, 2}) {
-                        // random rows, runs, or one row for every output
-                        const Selectors kind = pattern == 0 ? Selectors::random : Selectors::runs;
-                        VfirInputs in = vfirInputs(rng, 200, 32, 15, kind, false, rows);
-                        if (pattern == 2)
-                            std::fill(in.select.begin(), in.select.end(), rows);
-                        for (std::int32_t i = position; i < position + length && i < in.n; ++i)
-                            in.select[i] = bad;
-                        SCOPED_TRACE("A=" + std::to_string(rows) + ", bad selector " +
-                                     std::to_string(bad) + " from " + std::to_string(position) +
-                                     ", " + std::to_string(length) + " times");
-                        expectSameAsPlain(GetParam(), in);
-                        EXPECT_EQ(runVfir(GetParam(), in).status,
-                                  VfirStatus::selectorOutOfRange);
-                    }
+    // With K = 32, S = 15 the body is outputs 16 .. 184; with K = 3, S = 1
+    // it is 1 .. 198, whose last blocks are shorter ones (193 .. 196 and
+    // 197 .. 198 on the SSE2 path).
+    const std::int32_t positions[] = {0,   1,   30,  31,  32,  47,  48,  63,  100,
+                                      185, 186, 193, 196, 197, 198, 199};
+    for (const auto [taps, shift] : {std::pair{32, 15}, std::pair{3, 1}})
+        for (std::int32_t rows : {2, 3, 4, 8})
+            for (std::int32_t position : positions)
+                for (double bad : {0.0, 0.5, rows + 1.0, rows + 0.5, 100.0, -1.0, nan, inf})
+                    for (std::int32_t length : {1, 40})
+                        for (int pattern : {0, 1, 2}) {
+                            // random rows, runs, or one row for every output
+                            const Selectors kind =
+                                pattern == 0 ? Selectors::random : Selectors::runs;
+                            VfirInputs in = vfirInputs(rng, 200, taps, shift, kind, false, rows);
+                            if (pattern == 2)
+                                std::fill(in.select.begin(), in.select.end(), rows);
+                            for (std::int32_t i = position; i < position + length && i < in.n; ++i)
+                                in.select[i] = bad;
+                            SCOPED_TRACE("K=" + std::to_string(taps) + ", A=" +
+                                         std::to_string(rows) + ", bad selector " +
+                                         std::to_string(bad) + " from " + std::to_string(position) +
+                                         ", " + std::to_string(length) + " times");
+                            expectSameAsPlain(GetParam(), in);
+                            EXPECT_EQ(runVfir(GetParam(), in).status,
+                                      VfirStatus::selectorOutOfRange);
+                        }
 }
 
 // Where the running sum and the product are both NaN, the result is the
@@ -361,6 +370,70 @@ TEST(VfirAccumulate, SeparateStorageMatchesPlainLoop)
                                          in.rows, in.taps, in.select.data(), in.shift),
                           want.status);
                 EXPECT_TRUE(sameDoubles(out, want.out)) << in.describe();
+            }
+}
+
+// N doubles ending where a page that may not be read begins.
+class GuardedDoubles {
+public:
+    explicit GuardedDoubles(const std::vector<double>& values)
+        : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE)))
+    {
+        const std::size_t bytes = values.size() * sizeof(double);
+        const std::size_t readable = (bytes + page_ - 1) / page_ * page_ + page_;
+        size_ = readable + page_;
+        base_ = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base_ == MAP_FAILED || mprotect(static_cast<char*>(base_) + readable, page_, PROT_NONE))
+            std::abort();
+        data_ = reinterpret_cast<double*>(static_cast<char*>(base_) + readable - bytes);
+        std::copy(values.begin(), values.end(), data_);
+    }
+    ~GuardedDoubles() { munmap(base_, size_); }
+    GuardedDoubles(const GuardedDoubles&) = delete;
+    GuardedDoubles& operator=(const GuardedDoubles&) = delete;
+    const double* data() const { return data_; }
+
+private:
+    std::size_t page_, size_ = 0;
+    void* base_ = nullptr;
+    double* data_ = nullptr;
+};
+
+// The check of Select before a call, on the public entry and the platform's
+// fast form, against namesRow one selector at a time: a value naming no row
+// at every position of the vector groups and of the selectors after the
+// last whole group, every kind of such value, and the ends of the range,
+// which name rows.  Select ends at a page that may not be read.
+TEST(VfirSelectorsNameRows, AgreesWithNamesRowAtEveryPosition)
+{
+    std::mt19937_64 rng(31);
+    using Check = bool (*)(const double*, std::int32_t, std::int32_t);
+    const std::pair<const char*, Check> checks[] = {
+        {"vfirSelectorsNameRows", vfirSelectorsNameRows},
+        {"vfirSelectorsNameRowsFast", vfirSelectorsNameRowsFast},
+        {"vfirSelectorsNameRowsEach", vfirSelectorsNameRowsEach}};
+    for (std::int32_t rows : {1, 2, 3, 8})
+        for (std::int32_t n : {0, 1, 2, 7, 8, 9, 15, 16, 17, 40})
+            for (Selectors kind : {Selectors::fractional, Selectors::extremes}) {
+                const std::vector<double> good =
+                    selectors(rng, static_cast<std::size_t>(n), rows, kind);
+                const double bads[] = {0.0,  -0.0, std::nextafter(1.0, 0.0),
+                                       std::nextafter(double(rows), inf), rows + 0.5,
+                                       -1.0, nan,  -nan, payloadNan, inf, -inf, denormal};
+                for (const auto& [name, check] : checks) {
+                    const GuardedDoubles select(good);
+                    EXPECT_TRUE(check(select.data(), n, rows)) << name << " N=" << n;
+                }
+                for (std::int32_t position = 0; position < n; ++position)
+                    for (double bad : bads) {
+                        std::vector<double> values = good;
+                        values[static_cast<std::size_t>(position)] = bad;
+                        const GuardedDoubles select(values);
+                        for (const auto& [name, check] : checks)
+                            EXPECT_FALSE(check(select.data(), n, rows))
+                                << name << " A=" << rows << " N=" << n << " Select[" << position
+                                << "] = " << bad;
+                    }
             }
 }
 
