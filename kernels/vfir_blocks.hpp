@@ -206,7 +206,8 @@ inline VfirStatus accumulate(const Call& c, Block block, Index size)
 // the call reads.  Output i has terms when 0 <= i+S and i+S-K+1 <= N-1;
 // those outputs are the part of Out and Select the call touches, and their
 // terms read Signal from the first term of output 0 to the last of output
-// N-1.
+// N-1.  Where the whole arrays share nothing, which is the usual case and
+// quick to see, neither do those parts.
 inline bool sharesStorage(const double* Out, Index n, const double* Signal, const double* Bank,
                           std::int32_t rows, std::int32_t taps, const double* Select, Index shift)
 {
@@ -214,6 +215,11 @@ inline bool sharesStorage(const double* Out, Index n, const double* Signal, cons
         return false;  // nothing is read or written
     using kernels::elements;
     using kernels::overlap;
+    const kernels::ByteRange wholeOut = elements(Out, 0, n - 1);
+    if (!overlap(wholeOut, elements(Signal, 0, n - 1)) &&
+        !overlap(wholeOut, elements(Bank, 0, Index{rows} * taps - 1)) &&
+        !overlap(wholeOut, elements(Select, 0, n - 1)))
+        return false;
     const Index firstOut = clampToRange(-shift, 0, n);
     const Index lastOut = clampToRange(n + taps - 2 - shift, -1, n - 1);
     if (firstOut > lastOut)

@@ -98,8 +98,10 @@ struct Sse2OneRowTaps {
 
 // Two rows: column k of Bank, tap k of both rows, is two contiguous
 // doubles.  Each lane takes the first row's tap, with the bits in which the
-// second row's differs flipped where its selector names the second row
-// (rowBase 1): a mask of all bits set there, no bits elsewhere.
+// second row's differs flipped where its selector names the second row: a
+// mask of all bits set there, no bits elsewhere.  A selector that names a
+// row of two lies in [1, 2], where select - 1.0 is exact, so its rowBase
+// is 1 exactly where select >= 2.0.
 template <int V>
 struct Sse2TwoRowBankTaps {
     const double* bank;
@@ -108,8 +110,7 @@ struct Sse2TwoRowBankTaps {
     {
 #pragma GCC unroll 4
         for (int v = 0; v < V; ++v)
-            takesSecond[v] = _mm_castsi128_pd(
-                _mm_sub_epi64(_mm_setzero_si128(), platform::rowBaseLanes(s.v[v])));
+            takesSecond[v] = _mm_cmpge_pd(s.v[v], _mm_set1_pd(2.0));
     }
     struct Column {
         __m128d first, difference;
