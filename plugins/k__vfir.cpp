@@ -77,8 +77,10 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     for (std::size_t count : elements)
         if (!fitsKernel(count))
             return refuse(tooLarge);
+    // Both below 2^31, so their product fits 64 bits on every host (and is
+    // formed without a division).
     if (!fitsKernel(n) || !fitsKernel(rows) || !fitsKernel(taps) ||
-        (taps != 0 && rows > std::size_t{INT32_MAX} / taps))
+        std::uint64_t{rows} * taps > std::uint64_t{INT32_MAX})
         return refuse(tooLarge);
     if (!truncatesIntoInt32(shift))
         return refuse(badShift);
