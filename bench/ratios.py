@@ -96,6 +96,24 @@ def main(path):
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1}[query["time_unit"]]
         print(f"  the AVX2 check (cpuid, xgetbv, cpuid) by itself: {query['real_time'] * scale * 1e9:.0f} ns")
 
+    def per_call(title, prefix, paths):
+        """ns per call of each path at each N, as the Octave per-call table's calls."""
+        sizes = sorted({int(n.split("N:")[1]) for n in r if n.startswith(prefix)})
+        if not sizes:
+            return
+        print(f"\n{title}")
+        print("  " + f"{'N':>6}" + "".join(f"{PATHS[p]:>14}" for p in paths))
+        for n in sizes:
+            times = [c(f"{prefix}path:{p}/N:{n}") for p in paths]
+            line = "".join(f"{t * (n * 3 if 'vfir' in prefix else n) * 1e9:14.1f}"
+                           if t is not None else f"{'-':>14}" for t in times)
+            print(f"  {n:>6}{line}")
+
+    per_call("vfir calls of the Octave per-call table, K = 3, A = 2, S = 1, random selectors"
+             " (ns per call):", "BM_vfirCall/", ("0", "1", "2", "4", "-1"))
+    per_call("rsum calls of the Octave per-call table, Width 3, Ahead 1 (ns per call):",
+             "BM_rsumCall/", ("0", "1", "-1"))
+
     print("\nrsum, N = 2^20:")
     floor = c("BM_rsumFloor")
     for w in ("3", "10000"):

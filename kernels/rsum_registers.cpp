@@ -36,20 +36,25 @@ void rsumInRegisters(double* Out, Index n, const double* Signal, Index width, In
     kernels::rsumWalkPhases(carry, n, Signal, width, ahead);
 }
 
+// Whether Out overlaps the part of Signal the call reads.  Every sample
+// read lies in the windows of outputs 0 .. N-1: from the first of output
+// 0's to the last of output N-1's.
+bool sharesStorage(const double* Out, Index n, const double* Signal, Index width, Index ahead)
+{
+    if (n <= 0)
+        return false;
+    const Index firstIn = kernels::termRange(0, ahead, width, n).first;
+    const Index lastIn = kernels::termRange(n - 1, ahead, width, n).last;
+    return kernels::overlap(kernels::elements(Out, 0, n - 1),
+                            kernels::elements(Signal, firstIn, lastIn));
+}
+
 }  // namespace
 
 RsumPath rsumPathFor(const double* Out, std::int32_t N, const double* Signal, std::int32_t Width,
                      std::int32_t Ahead)
 {
-    if (N <= 0)
-        return RsumPath::registers;
-    // Every sample read lies in the windows of outputs 0 .. N-1: from the
-    // first of output 0's to the last of output N-1's.
-    const Index firstIn = kernels::termRange(0, Ahead, Width, N).first;
-    const Index lastIn = kernels::termRange(Index{N} - 1, Ahead, Width, N).last;
-    const bool shared = kernels::overlap(kernels::elements(Out, 0, Index{N} - 1),
-                                         kernels::elements(Signal, firstIn, lastIn));
-    return shared ? RsumPath::plain : RsumPath::registers;
+    return sharesStorage(Out, N, Signal, Width, Ahead) ? RsumPath::plain : RsumPath::registers;
 }
 
 void rsumWindowSumsOnPath(RsumPath path, double* Out, std::int32_t N, const double* Signal,
@@ -61,8 +66,14 @@ void rsumWindowSumsOnPath(RsumPath path, double* Out, std::int32_t N, const doub
         rsumWindowSumsPlain(Out, N, Signal, Width, Ahead);
 }
 
+// The same choice as rsumPathFor, made here rather than by calling it: a
+// short call costs little more than its calls.  The register path keeps a
+// single caller, rsumWindowSumsOnPath, so that its carry stays in a
+// register.
 void rsumWindowSumsFast(double* Out, std::int32_t N, const double* Signal, std::int32_t Width,
                         std::int32_t Ahead)
 {
-    rsumWindowSumsOnPath(rsumPathFor(Out, N, Signal, Width, Ahead), Out, N, Signal, Width, Ahead);
+    const bool shared = sharesStorage(Out, N, Signal, Width, Ahead);
+    rsumWindowSumsOnPath(shared ? RsumPath::plain : RsumPath::registers, Out, N, Signal, Width,
+                         Ahead);
 }
