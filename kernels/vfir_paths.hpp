@@ -20,7 +20,9 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
 //
 //   plain      the loop above
 //   registers  four outputs side by side, each sum held in a register
-//   sse2       eight outputs in two-lane vectors (x86-64 only)
+//   sse2       eight outputs in two-lane vectors, then four and two where
+//              fewer than eight are left of the body; with A = 2 each
+//              lane's tap picked from Bank's column by a mask (x86-64 only)
 //   avx2Loads  sixteen outputs in four-lane vectors, each block on one row
 //              or each lane's tap loaded from its own row: the AVX2 blocks
 //              of the previous release, kept for comparison (x86-64 with
@@ -35,9 +37,10 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
 // the running sum.  The vector paths give each lane one output; a block of
 // outputs whose selectors all hold one value (runs of outputs on one row)
 // reads that row's tap once for all lanes, and any other block reads each
-// lane's tap from its own row.  Outputs left over after the last whole
-// block go four at a time in registers; outputs whose tap range is cut by
-// either end of Signal, and the last few, are summed one at a time.
+// lane's tap from its own row (or, where the path has them, picks it from
+// Bank's column).  Outputs left over after the last whole block go four at
+// a time in registers; outputs whose tap range is cut by either end of
+// Signal, and the last few, are summed one at a time.
 enum class VfirPath { plain, registers, sse2, avx2Loads, avx2 };
 
 // Every path with its name, for the tests and benchmarks that run each.
