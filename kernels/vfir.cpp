@@ -39,17 +39,12 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
     return VfirStatus::complete;
 }
 
-bool vfirSelectorsNameRowsEach(const double* Select, std::int32_t N, std::int32_t A)
+bool vfirSelectorsNameRowsPlain(const double* Select, std::int32_t N, std::int32_t A)
 {
-    for (std::int32_t i = 0; i < N; ++i)
+    for (kernels::Index i = 0; i < N; ++i)
         if (!kernels::namesRow(Select[i], A))
             return false;
     return true;
-}
-
-bool vfirSelectorsNameRows(const double* Select, std::int32_t N, std::int32_t A)
-{
-    return platform::vfirSelectorsNameRowsOnBestPath(Select, N, A);
 }
 
 // The platform decides which path runs: on x86-64 a faster one where
@@ -58,4 +53,9 @@ VfirStatus vfirAccumulate(double* Out, std::int32_t N, const double* Signal, con
                           std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift)
 {
     return platform::vfirAccumulateOnBestPath(Out, N, Signal, Bank, A, K, Select, Shift);
+}
+
+bool vfirSelectorsNameRows(const double* Select, std::int32_t N, std::int32_t A)
+{
+    return platform::vfirSelectorsNameRowsOnBestPath(Select, N, A);
 }

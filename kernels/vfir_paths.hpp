@@ -15,6 +15,15 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
                                const double* Bank, std::int32_t A, std::int32_t K,
                                const double* Select, std::int32_t Shift);
 
+// vfirSelectorsNameRows one selector at a time; the 32-bit Windows build
+// runs this one.
+bool vfirSelectorsNameRowsPlain(const double* Select, std::int32_t N, std::int32_t A);
+
+// The same test, as fast as the platform's vectors allow (x86-64: eight
+// selectors to a branch in SSE2 lanes) with the same answer for every
+// value, NaN included; x86-64 and portable builds (platform/*/vfir_fast.cpp).
+bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_t A);
+
 // x86-64 and portable builds (platform/*/vfir_fast.cpp, walked by
 // vfir_blocks.hpp).
 //
@@ -77,15 +86,6 @@ inline VfirStatus vfirAccumulateFast(double* Out, std::int32_t N, const double* 
     const VfirPath path = vfirPathFor(Out, N, Signal, Bank, A, K, Select, Shift);
     return vfirAccumulateOnPath(path, Out, N, Signal, Bank, A, K, Select, Shift);
 }
-
-// vfirSelectorsNameRows one selector at a time: the definition, and what
-// the 32-bit Windows build runs.
-bool vfirSelectorsNameRowsEach(const double* Select, std::int32_t N, std::int32_t A);
-
-// The same, several selectors at a time where the platform has vectors
-// (x86-64: SSE2, which every x86-64 processor has); what vfirSelectorsNameRows
-// runs on the platforms that have paths beside the plain loops.
-bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_t A);
 
 // Whether the path exists in this build and may run here: plain and
 // registers everywhere, sse2 on x86-64, avx2Loads and avx2 on x86-64 where

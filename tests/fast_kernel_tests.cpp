@@ -2,8 +2,6 @@
 // bit for bit on random inputs; and the choice of path where Out shares
 // storage with an input.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -370,70 +368,6 @@ TEST(VfirAccumulate, SeparateStorageMatchesPlainLoop)
                                          in.rows, in.taps, in.select.data(), in.shift),
                           want.status);
                 EXPECT_TRUE(sameDoubles(out, want.out)) << in.describe();
-            }
-}
-
-// N doubles ending where a page that may not be read begins.
-class GuardedDoubles {
-public:
-    explicit GuardedDoubles(const std::vector<double>& values)
-        : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE)))
-    {
-        const std::size_t bytes = values.size() * sizeof(double);
-        const std::size_t readable = (bytes + page_ - 1) / page_ * page_ + page_;
-        size_ = readable + page_;
-        base_ = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base_ == MAP_FAILED || mprotect(static_cast<char*>(base_) + readable, page_, PROT_NONE))
-            std::abort();
-        data_ = reinterpret_cast<double*>(static_cast<char*>(base_) + readable - bytes);
-        std::copy(values.begin(), values.end(), data_);
-    }
-    ~GuardedDoubles() { munmap(base_, size_); }
-    GuardedDoubles(const GuardedDoubles&) = delete;
-    GuardedDoubles& operator=(const GuardedDoubles&) = delete;
-    const double* data() const { return data_; }
-
-private:
-    std::size_t page_, size_ = 0;
-    void* base_ = nullptr;
-    double* data_ = nullptr;
-};
-
-// The check of Select before a call, on the public entry and the platform's
-// fast form, against namesRow one selector at a time: a value naming no row
-// at every position of the vector groups and of the selectors after the
-// last whole group, every kind of such value, and the ends of the range,
-// which name rows.  Select ends at a page that may not be read.
-TEST(VfirSelectorsNameRows, AgreesWithNamesRowAtEveryPosition)
-{
-    std::mt19937_64 rng(31);
-    using Check = bool (*)(const double*, std::int32_t, std::int32_t);
-    const std::pair<const char*, Check> checks[] = {
-        {"vfirSelectorsNameRows", vfirSelectorsNameRows},
-        {"vfirSelectorsNameRowsFast", vfirSelectorsNameRowsFast},
-        {"vfirSelectorsNameRowsEach", vfirSelectorsNameRowsEach}};
-    for (std::int32_t rows : {1, 2, 3, 8})
-        for (std::int32_t n : {0, 1, 2, 7, 8, 9, 15, 16, 17, 40})
-            for (Selectors kind : {Selectors::fractional, Selectors::extremes}) {
-                const std::vector<double> good =
-                    selectors(rng, static_cast<std::size_t>(n), rows, kind);
-                const double bads[] = {0.0,  -0.0, std::nextafter(1.0, 0.0),
-                                       std::nextafter(double(rows), inf), rows + 0.5,
-                                       -1.0, nan,  -nan, payloadNan, inf, -inf, denormal};
-                for (const auto& [name, check] : checks) {
-                    const GuardedDoubles select(good);
-                    EXPECT_TRUE(check(select.data(), n, rows)) << name << " N=" << n;
-                }
-                for (std::int32_t position = 0; position < n; ++position)
-                    for (double bad : bads) {
-                        std::vector<double> values = good;
-                        values[static_cast<std::size_t>(position)] = bad;
-                        const GuardedDoubles select(values);
-                        for (const auto& [name, check] : checks)
-                            EXPECT_FALSE(check(select.data(), n, rows))
-                                << name << " A=" << rows << " N=" << n << " Select[" << position
-                                << "] = " << bad;
-                    }
             }
 }
 

@@ -8,14 +8,14 @@
 #include "vfir_blocks.hpp"
 #include "vfir_paths.hpp"
 
-bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_t A)
-{
-    return vfirSelectorsNameRowsEach(Select, N, A);
-}
-
 bool vfirPathRuns(VfirPath path)
 {
     return path == VfirPath::plain || path == VfirPath::registers;
+}
+
+bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_t A)
+{
+    return vfirSelectorsNameRowsPlain(Select, N, A);
 }
 
 VfirPath vfirPathFor(const double* Out, std::int32_t N, const double* Signal, const double* Bank,

@@ -589,15 +589,6 @@ VfirPath widestVectorPath(Index bodyOutputs, std::int32_t taps)
 
 }  // namespace
 
-bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_t A)
-{
-    std::int32_t i = 0;
-    for (; i + sse2BlockSize <= N; i += sse2BlockSize)
-        if (!allNameRows(A, sse2Selectors<4>(Select + i)))
-            return false;
-    return vfirSelectorsNameRowsEach(Select + i, N - i, A);
-}
-
 bool vfirPathRuns(VfirPath path)
 {
     const bool avx2 = path == VfirPath::avx2 || path == VfirPath::avx2Loads;
@@ -631,4 +622,15 @@ VfirStatus vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N, cons
         break;
     }
     return vfirAccumulatePlain(Out, N, Signal, Bank, A, K, Select, Shift);
+}
+
+// Eight selectors to a branch, in four two-lane vectors; the last N mod 8
+// one at a time, so that nothing past Select[N-1] is read.
+bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_t A)
+{
+    Index i = 0;
+    for (; i + sse2BlockSize <= N; i += sse2BlockSize)
+        if (!allNameRows(A, sse2Selectors<4>(Select + i)))
+            return false;
+    return vfirSelectorsNameRowsPlain(Select + i, static_cast<std::int32_t>(N - i), A);
 }

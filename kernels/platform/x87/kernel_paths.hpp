@@ -18,9 +18,10 @@ inline VfirStatus vfirAccumulateOnBestPath(double* Out, std::int32_t N, const do
     return vfirAccumulatePlain(Out, N, Signal, Bank, A, K, Select, Shift);
 }
 
-inline bool vfirSelectorsNameRowsOnBestPath(const double* Select, std::int32_t N, std::int32_t A)
+inline bool vfirSelectorsNameRowsOnBestPath(const double* Select, std::int32_t N,
+                                            std::int32_t A)
 {
-    return vfirSelectorsNameRowsEach(Select, N, A);
+    return vfirSelectorsNameRowsPlain(Select, N, A);
 }
 
 inline void rsumWindowSumsOnBestPath(double* Out, std::int32_t N, const double* Signal,
