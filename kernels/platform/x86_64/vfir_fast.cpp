@@ -1,7 +1,8 @@
 // The vector paths of vfirAccumulate (x86-64): blocks of outputs in SSE2
 // and AVX2 lanes, one output per lane, walked through the outputs by
 // vfir_blocks.hpp, which says what every path keeps of the plain loop's
-// arithmetic (the avx2 path walks its own body, below).  SSE2 and AVX2 round every operation of every lane to double,
+// arithmetic (the sse2 and avx2 paths walk their own bodies, below).  SSE2
+// and AVX2 round every operation of every lane to double,
 // and no instruction here fuses a multiply with an add; the platform's
 // product and addToSum fix the order of the operands, so even a NaN result
 // has the plain loop's bits.
