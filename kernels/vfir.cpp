@@ -39,10 +39,23 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
     return VfirStatus::complete;
 }
 
+bool vfirSelectorsNameRowsPlain(const double* Select, std::int32_t N, std::int32_t A)
+{
+    for (kernels::Index i = 0; i < N; ++i)
+        if (!kernels::namesRow(Select[i], A))
+            return false;
+    return true;
+}
+
 // The platform decides which path runs: on x86-64 a faster one where
 // no storage is shared, on 32-bit Windows always the loop above.
 VfirStatus vfirAccumulate(double* Out, std::int32_t N, const double* Signal, const double* Bank,
                           std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift)
 {
     return platform::vfirAccumulateOnBestPath(Out, N, Signal, Bank, A, K, Select, Shift);
+}
+
+bool vfirSelectorsNameRows(const double* Select, std::int32_t N, std::int32_t A)
+{
+    return platform::vfirSelectorsNameRowsOnBestPath(Select, N, A);
 }

@@ -37,4 +37,10 @@ enum class VfirStatus {
 VfirStatus vfirAccumulate(double* Out, std::int32_t N, const double* Signal, const double* Bank,
                           std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift);
 
+// Whether each of Select[0 .. N-1] names a row of an A-row Bank
+// (kernels::namesRow): the check a caller makes before vfirAccumulate, so
+// that a call with a bad selector changes no output.  Reads Select[0 .. N-1]
+// only; N >= 0.
+bool vfirSelectorsNameRows(const double* Select, std::int32_t N, std::int32_t A);
+
 #endif

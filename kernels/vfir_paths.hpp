@@ -15,6 +15,15 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
                                const double* Bank, std::int32_t A, std::int32_t K,
                                const double* Select, std::int32_t Shift);
 
+// vfirSelectorsNameRows one selector at a time; the 32-bit Windows build
+// runs this one.
+bool vfirSelectorsNameRowsPlain(const double* Select, std::int32_t N, std::int32_t A);
+
+// The same test, as fast as the platform's vectors allow (x86-64: eight
+// selectors to a branch in SSE2 lanes) with the same answer for every
+// value, NaN included; x86-64 and portable builds (platform/*/vfir_fast.cpp).
+bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_t A);
+
 // x86-64 and portable builds (platform/*/vfir_fast.cpp, walked by
 // vfir_blocks.hpp).
 //

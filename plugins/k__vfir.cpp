@@ -48,15 +48,6 @@ const char* const selectTooShort =
 const char* const badSelector =
     "K__VFIR: each Select value must lie between 1 and the number of rows of Bank.";
 
-// The kernel's own test; rows has been checked to fit the kernels.
-bool selectorsNameRows(const double* select, std::size_t count, std::size_t rows)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        if (!kernels::namesRow(select[i], static_cast<std::int32_t>(rows)))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
@@ -98,7 +89,8 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
             return refuse(signalTooShort);
         if (elements[SELECT] < n)
             return refuse(selectTooShort);
-        if (!selectorsNameRows(select, n, rows))
+        if (!vfirSelectorsNameRows(select, static_cast<std::int32_t>(n),
+                                   static_cast<std::int32_t>(rows)))
             return refuse(badSelector);
     }
 

@@ -293,6 +293,46 @@ TEST(Vfir, SelectorOverwrittenOutOfRangeStopsTheCall)
     EXPECT_EQ(outAndSelect[1], 1);
 }
 
+// The check a caller makes before the kernel, against namesRow one selector
+// at a time: every awkward value at every position of every length up to
+// three blocks of eight, among selectors that name rows, in an array that
+// ends right before a page that cannot be read; and the plain check, which
+// the 32-bit Windows build runs, alike.
+TEST(Vfir, SelectorCheckAgreesWithNamesRowAtEveryPosition)
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* const pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    double* const pageEnd = reinterpret_cast<double*>(static_cast<char*>(pages) + page);
+    using Check = bool (*)(const double*, std::int32_t, std::int32_t);
+    const std::pair<const char*, Check> checks[] = {
+        {"vfirSelectorsNameRows", vfirSelectorsNameRows},
+        {"plain", vfirSelectorsNameRowsPlain}};
+    for (const std::int32_t rows : {1, 2, 3, 8, int32Max}) {
+        for (const double value : kernel_test::awkwardSelectors(rows).values) {
+            for (std::int32_t n = 0; n <= 25; ++n) {
+                double* const select = pageEnd - n;
+                for (std::int32_t at = 0; at < n; ++at) {
+                    for (std::int32_t i = 0; i < n; ++i)
+                        select[i] = 1 + i % rows;
+                    select[at] = value;
+                    for (const auto& [name, check] : checks)
+                        EXPECT_EQ(check(select, n, rows), kernels::namesRow(value, rows))
+                            << name << " A=" << rows << " value=" << value << " n=" << n
+                            << " at=" << at;
+                }
+                for (std::int32_t i = 0; i < n; ++i)
+                    select[i] = rows;
+                for (const auto& [name, check] : checks)
+                    EXPECT_TRUE(check(select, n, rows)) << name << " n=" << n;
+            }
+        }
+    }
+    munmap(pages, 2 * page);
+}
+
 // ---------------------------------------------------------------- rsum
 
 // The three phases as written, valid for N >= 1, 0 <= Ahead < Width <= N.

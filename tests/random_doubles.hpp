@@ -3,7 +3,9 @@
 #define TESTS_RANDOM_DOUBLES_HPP
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -24,6 +26,24 @@ inline std::vector<double> randomValues(std::mt19937_64& rng, std::size_t count,
         x = k == 0 ? +0.0 : k == 1 ? -0.0 : std::ldexp(unit(rng), exponent(rng));
     }
     return v;
+}
+
+// The selectors where a fast form of the selector rules and the scalar rule
+// could part: the ends of the range, the doubles just inside and outside
+// them, fractions, NaN and the infinities; sixteen, a whole number of
+// vectors of either width.
+struct AwkwardSelectors {
+    double values[16];
+};
+
+inline AwkwardSelectors awkwardSelectors(std::int32_t rows)
+{
+    const double a = rows;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {{1.0, a, std::nextafter(1.0, 0.0), std::nextafter(1.0, 2.0), std::nextafter(a, 0.0),
+             std::nextafter(a, a + 1), 0.0, -0.0, a + 0.5, 1.5, nan, -nan, inf, -inf, -1.0,
+             1e300}};
 }
 
 // Bit for bit equal.

@@ -11,27 +11,14 @@
 #include <string>
 
 #include "platform.hpp"
+#include "random_doubles.hpp"
 #include "vfir.hpp"
 #include "vfir_paths.hpp"
 
 namespace {
 
-// The values where a lane form and the scalar rule could part: the ends of
-// the range, the doubles just inside and outside them, fractions, NaN and
-// the infinities; sixteen, a whole number of vectors of either width.
-struct AwkwardSelectors {
-    double values[16];
-};
-
-AwkwardSelectors awkwardSelectors(std::int32_t rows)
-{
-    const double a = rows;
-    const double inf = std::numeric_limits<double>::infinity();
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    return {{1.0, a, std::nextafter(1.0, 0.0), std::nextafter(1.0, 2.0), std::nextafter(a, 0.0),
-             std::nextafter(a, a + 1), 0.0, -0.0, a + 0.5, 1.5, nan, -nan, inf, -inf, -1.0,
-             1e300}};
-}
+using kernel_test::AwkwardSelectors;
+using kernel_test::awkwardSelectors;
 
 // One lane's results against the scalar rules: the mask all ones or all
 // zeros as namesRow decides, and for a selector that names a row, its base.

@@ -13,6 +13,11 @@ bool vfirPathRuns(VfirPath path)
     return path == VfirPath::plain || path == VfirPath::registers;
 }
 
+bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_t A)
+{
+    return vfirSelectorsNameRowsPlain(Select, N, A);
+}
+
 VfirPath vfirPathFor(const double* Out, std::int32_t N, const double* Signal, const double* Bank,
                      std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift)
 {

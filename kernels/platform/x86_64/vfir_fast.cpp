@@ -623,3 +623,21 @@ VfirStatus vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N, cons
     }
     return vfirAccumulatePlain(Out, N, Signal, Bank, A, K, Select, Shift);
 }
+
+// Eight selectors to a branch, in four two-lane vectors; the last N mod 8
+// one at a time, so that nothing past Select[N-1] is read.
+bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_t A)
+{
+    Index i = 0;
+    for (; i + 8 <= N; i += 8) {
+        const double* const s = Select + i;
+        const __m128d named = _mm_and_pd(
+            _mm_and_pd(platform::namesRowLanes(_mm_loadu_pd(s), A),
+                       platform::namesRowLanes(_mm_loadu_pd(s + 2), A)),
+            _mm_and_pd(platform::namesRowLanes(_mm_loadu_pd(s + 4), A),
+                       platform::namesRowLanes(_mm_loadu_pd(s + 6), A)));
+        if (_mm_movemask_pd(named) != 0x3)
+            return false;
+    }
+    return vfirSelectorsNameRowsPlain(Select + i, static_cast<std::int32_t>(N - i), A);
+}

@@ -18,6 +18,12 @@ inline VfirStatus vfirAccumulateOnBestPath(double* Out, std::int32_t N, const do
     return vfirAccumulatePlain(Out, N, Signal, Bank, A, K, Select, Shift);
 }
 
+inline bool vfirSelectorsNameRowsOnBestPath(const double* Select, std::int32_t N,
+                                            std::int32_t A)
+{
+    return vfirSelectorsNameRowsPlain(Select, N, A);
+}
+
 inline void rsumWindowSumsOnBestPath(double* Out, std::int32_t N, const double* Signal,
                                      std::int32_t Width, std::int32_t Ahead)
 {
