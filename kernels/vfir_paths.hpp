@@ -38,18 +38,20 @@ bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_
 //              AVX2 only)
 //   avx2       the same vectors: runs on one row summed thirty-two outputs
 //              at a time, blocks where two runs meet from both rows' taps,
-//              and with A from 2 to 4 each lane's tap picked by a permute
-//              from Bank's column (x86-64 with AVX2 only)
+//              and with A from 2 to 8 each lane's tap picked by permutes
+//              from Bank's column, in all of a block's vectors or (A from 3
+//              to 8) beside vectors that load theirs (x86-64 with AVX2
+//              only)
 //
 // Every path keeps each output's own order of operations: its terms in
 // ascending signal index, each product rounded to double and then added to
 // the running sum.  The vector paths give each lane one output; a block of
 // outputs whose selectors all hold one value (runs of outputs on one row)
 // reads that row's tap once for all lanes, and any other block reads each
-// lane's tap from its own row (or, where the path has them, picks it from
-// Bank's column).  Outputs left over after the last whole block go four at
-// a time in registers; outputs whose tap range is cut by either end of
-// Signal, and the last few, are summed one at a time.
+// lane's tap from its own row or picks it from Bank's column.  Outputs
+// left over after the last whole block go four at a time in registers;
+// outputs whose tap range is cut by either end of Signal, and the last few,
+// are summed one at a time.
 enum class VfirPath { plain, registers, sse2, avx2Loads, avx2 };
 
 // Every path with its name, for the tests and benchmarks that run each.

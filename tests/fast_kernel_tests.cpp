@@ -2,6 +2,8 @@
 // bit for bit on random inputs; and the choice of path where Out shares
 // storage with an input.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -256,13 +258,13 @@ TEST_P(VfirFastPath, PiecewiseConstantSelectorsMatchPlainLoop)
 }
 
 // Each height of Bank, among them every one with blocks of its own (two to
-// four rows pick each lane's tap from a column of Bank), with each kind of
-// selector; blocks meet the cut stretches and the outputs after the last
+// eight rows pick each lane's tap, in some or all vectors, from a column of
+// Bank), with each kind of selector; blocks meet the cut stretches and the outputs after the last
 // block at every tap count.
 TEST_P(VfirFastPath, EveryBankHeightMatchesPlainLoop)
 {
     std::mt19937_64 rng(77);
-    for (std::int32_t rows : {1, 2, 3, 4, 5, 7, 8, 9, 16, 64})
+    for (std::int32_t rows : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 64})
         for (std::int32_t n : {47, 500})
             for (std::int32_t taps : {1, 2, 5, 32})
                 for (std::int32_t shift : {0, (taps - 1) / 2, taps - 1})
@@ -334,6 +336,82 @@ TEST_P(VfirFastPath, NanOfTheRunningSumWins)
             }
         }
     }
+}
+
+// Doubles placed against a page that cannot be read or written: ending
+// where it begins, or starting where it ends.  A load of even one double
+// past the last element (or before the first) faults, which the tests
+// need because the vector blocks read Bank's columns, Signal and Select
+// with wide loads.
+class GuardedDoubles {
+public:
+    enum Side { guardAfter, guardBefore };
+
+    GuardedDoubles(const std::vector<double>& values, Side side)
+    {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t bytes = std::max<std::size_t>(values.size(), 1) * sizeof(double);
+        const std::size_t usable = (bytes + page - 1) / page * page;
+        size_ = usable + 2 * page;
+        void* const mapped =
+            mmap(nullptr, size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            return;
+        base_ = static_cast<char*>(mapped);
+        if (mprotect(base_ + page, usable, PROT_READ | PROT_WRITE) != 0)
+            return;
+        char* const start = side == guardAfter ? base_ + page + usable - bytes : base_ + page;
+        data_ = reinterpret_cast<double*>(start);
+        std::copy(values.begin(), values.end(), data_);
+    }
+    GuardedDoubles(const GuardedDoubles&) = delete;
+    GuardedDoubles& operator=(const GuardedDoubles&) = delete;
+    ~GuardedDoubles()
+    {
+        if (base_ != nullptr)
+            munmap(base_, size_);
+    }
+
+    double* data() const { return data_; }
+    std::vector<double> values(std::size_t count) const { return {data_, data_ + count}; }
+
+private:
+    char* base_ = nullptr;
+    std::size_t size_ = 0;
+    double* data_ = nullptr;
+};
+
+// Every input and Out against a page that faults on access, after its last
+// element or before its first: no block reads past the last column of Bank
+// (whose rows the widest loads cover in one or two vectors), before
+// Bank[0], or outside the part of Signal and Select the call reads.  Each
+// height of Bank up to nine rows, whose blocks read its columns, and two
+// taller ones.
+TEST_P(VfirFastPath, ReadsNothingOutsideItsArguments)
+{
+    std::mt19937_64 rng(41);
+    for (std::int32_t rows : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 64})
+        for (std::int32_t taps : {1, 3, 32})
+            for (std::int32_t shift : {0, (taps - 1) / 2, taps - 1})
+                for (Selectors kind : {Selectors::random, Selectors::extremes})
+                    for (GuardedDoubles::Side side :
+                         {GuardedDoubles::guardAfter, GuardedDoubles::guardBefore}) {
+                        const VfirInputs in = vfirInputs(rng, 300, taps, shift, kind, false, rows);
+                        const GuardedDoubles out(in.out, side), signal(in.signal, side),
+                            bank(in.bank, side), select(in.select, side);
+                        ASSERT_NE(out.data(), nullptr);
+                        ASSERT_NE(signal.data(), nullptr);
+                        ASSERT_NE(bank.data(), nullptr);
+                        ASSERT_NE(select.data(), nullptr);
+                        const VfirResult want = runVfir(VfirPath::plain, in);
+                        EXPECT_EQ(vfirAccumulateOnPath(GetParam(), out.data(), in.n,
+                                                       signal.data(), bank.data(), in.rows,
+                                                       in.taps, select.data(), in.shift),
+                                  want.status)
+                            << in.describe();
+                        EXPECT_TRUE(sameDoubles(out.values(in.out.size()), want.out))
+                            << in.describe();
+                    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, VfirFastPath,

@@ -120,8 +120,10 @@ write("k__vfir", {
                                    array((2, 2), (1, 2, 10, 20)),
                                    array((1, 93), [1 + i % 2 for i in range(93)]),
                                    scalar(-1)]),
-    # Banks of two to four rows pick each lane's tap from a column of Bank;
-    # runs meeting within a block blend two rows; eight rows load each tap.
+    # Banks of two to eight rows pick each lane's tap from a column of Bank
+    # (from five rows on in half of a block's vectors, the column's upper
+    # half masked to its rows, the others loading each tap); runs meeting
+    # within a block blend two rows.
     "long-two-rows": call([array((1, 109), [0] * 109), array((1, 109), (ramp * 2)[:109]),
                            array((2, 4), [0.5 * k - 2 for k in range(8)]),
                            array((1, 109), [1 + (i * 5 // 3) % 2 for i in range(109)]),
@@ -138,6 +140,10 @@ write("k__vfir", {
                                array((8, 3), [0.25 * k - 3 for k in range(24)]),
                                array((1, 109), [1 + 7 * ((i // 37) % 2) for i in range(109)]),
                                scalar(1)]),
+    "long-six-rows": call([array((1, 109), [0] * 109), array((1, 109), (ramp * 2)[:109]),
+                           array((6, 3), [0.25 * k - 2 for k in range(18)]),
+                           array((1, 109), [6 - (i * 5) % 6 for i in range(109)]),
+                           scalar(2)]),
     "long-eight-rows": call([array((1, 109), [0] * 109), array((1, 109), (ramp * 2)[:109]),
                              array((8, 3), [0.25 * k - 3 for k in range(24)]),
                              array((1, 109), [1 + (i * 5) % 8 for i in range(109)]),

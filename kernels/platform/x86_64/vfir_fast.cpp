@@ -214,8 +214,20 @@ AVX2_INLINE __m256d addProduct(__m256d sum, __m256d samples, __m256d taps)
     return addToSum(sum, product(samples, taps));
 }
 
-// V vectors of body outputs from i, each lane's taps from `taps`.
+// Term m (tap offset `tap`) of V vectors of sums s over the window x.
 template <int V, class Taps>
+AVX2_INLINE void addTerm(__m256d* s, const double* x, Index m, Index tap, const Taps& taps)
+{
+    const auto column = taps.column(tap);
+#pragma GCC unroll 8
+    for (int v = 0; v < V; ++v)
+        s[v] = addProduct(s[v], _mm256_loadu_pd(x + m + 4 * v), taps.lane(column, v));
+}
+
+// V vectors of body outputs from i, each lane's taps from `taps`; the loop
+// over the terms unrolled four times where `unrolled` (the blocks whose
+// vectors load taps beside permuting them gain from it, the others lose).
+template <int V, class Taps, bool unrolled = false>
 AVX2_INLINE void avx2Outputs(const Call& c, Index i, const Taps& taps)
 {
     const double* const x = window(c, i);
@@ -226,11 +238,13 @@ AVX2_INLINE void avx2Outputs(const Call& c, Index i, const Taps& taps)
         s[v] = _mm256_loadu_pd(out + 4 * v);
     const Index stride = tapStride(c);
     Index tap = lastTapOffset(c);
-    for (Index m = 0; m < c.taps; ++m, tap -= stride) {
-        const auto column = taps.column(tap);
-#pragma GCC unroll 8
-        for (int v = 0; v < V; ++v)
-            s[v] = addProduct(s[v], _mm256_loadu_pd(x + m + 4 * v), taps.lane(column, v));
+    if constexpr (unrolled) {
+#pragma GCC unroll 4
+        for (Index m = 0; m < c.taps; ++m, tap -= stride)
+            addTerm<V>(s, x, m, tap, taps);
+    } else {
+        for (Index m = 0; m < c.taps; ++m, tap -= stride)
+            addTerm<V>(s, x, m, tap, taps);
     }
 #pragma GCC unroll 8
     for (int v = 0; v < V; ++v)
@@ -317,34 +331,6 @@ struct TwoRowBankTaps {
     }
 };
 
-// Three or four rows: column k of Bank fits one vector, and one permute of
-// 32-bit elements (each lane's pair 2r, 2r+1) picks each lane's row.  With
-// three rows the fourth element is masked off: the last column ends Bank.
-template <bool fourRows, int V>
-struct FourRowBankTaps {
-    const double* bank;
-    __m256i pairs[V];
-    AVX2_INLINE explicit FourRowBankTaps(const Call& c, const double* select) : bank(c.bank)
-    {
-#pragma GCC unroll 8
-        for (int v = 0; v < V; ++v) {
-            const __m256i low = _mm256_slli_epi64(rowBasesOf(select + 4 * v), 1);
-            const __m256i high = _mm256_add_epi64(low, _mm256_set1_epi64x(1));
-            pairs[v] = _mm256_or_si256(low, _mm256_slli_epi64(high, 32));
-        }
-    }
-    AVX2_INLINE __m256d column(Index tap) const
-    {
-        if (fourRows)
-            return _mm256_loadu_pd(bank + tap);
-        return _mm256_maskload_pd(bank + tap, _mm256_set_epi64x(0, -1, -1, -1));
-    }
-    AVX2_INLINE __m256d lane(__m256d column, int v) const
-    {
-        return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(column), pairs[v]));
-    }
-};
-
 // *p0 .. *p3 in lanes 0 .. 3.
 AVX2_INLINE __m256d lanesOf(const double* p0, const double* p1, const double* p2,
                             const double* p3)
@@ -377,6 +363,93 @@ struct EachRowTaps {
     {
         return lanesOf(rows[4 * v] + tap, rows[4 * v + 1] + tap, rows[4 * v + 2] + tap,
                        rows[4 * v + 3] + tap);
+    }
+};
+
+// *p0 .. *p3 in lanes 0 .. 3 as the avx2 path builds them beside permutes:
+// lanes 0-1 as lanesOf does, lanes 2-3 broadcast and blended in, since
+// the 128-bit insert issues once a cycle on the pipes the permutes need and
+// the blends run on any.
+AVX2_INLINE __m256d lanesBesidePermutes(const double* p0, const double* p1, const double* p2,
+                                        const double* p3)
+{
+    const __m128d low = _mm_loadh_pd(_mm_load_sd(p0), p1);
+    const __m256d high = _mm256_blend_pd(_mm256_broadcast_sd(p2), _mm256_broadcast_sd(p3), 0x8);
+    return _mm256_blend_pd(_mm256_castpd128_pd256(low), high, 0xC);
+}
+
+// How much of column k of Bank (its A contiguous doubles, taps k of rows
+// 1 .. A) the blocks read, in one or two vectors: three rows (the fourth
+// element masked off, since the last column ends Bank), four, or five to
+// eight (the second vector masked to rows 5 .. A; with eight rows a plain
+// load would do, but the compiler folds it into each permute, which
+// measured slower).
+enum class BankColumn { threeRows, fourRows, upToEightRows };
+
+// Three to eight rows, V vectors of outputs from i: vector v picks each
+// lane's tap from column k of Bank, unless bit v of `loaded` is set, in
+// which case it loads each lane's tap from its own row.  A permute of
+// 32-bit elements (each lane's pair 2r, 2r+1, r its row base, in the low
+// three bits of each element, all the permute reads) picks from the
+// column's rows 1-4; with more rows a second permute picks from rows 5-8
+// and a blend on bit 63 of the same control (bit 2 of r) takes the lanes
+// on those.  The permutes issue little more than every other cycle, on the
+// pipes the products need, while the loads wait on the load ports: a
+// block that mixes the two keeps both busy.  The caller has checked that
+// every selector names a row.
+template <int V, unsigned loaded, BankColumn rows>
+struct BankColumnTaps {
+    static constexpr bool loads(int v) { return (loaded >> v & 1u) != 0; }
+    static constexpr bool twoVectors = rows == BankColumn::upToEightRows;
+    const double* bank;
+    __m256i upperRows;  // the second vector's lanes that lie in the column
+    __m256i picks[V];
+    const double* rowsOf[4 * V];
+    AVX2_INLINE BankColumnTaps(const Call& c, Index i) : bank(c.bank)
+    {
+        upperRows =
+            _mm256_cmpgt_epi64(_mm256_set1_epi64x(c.rows - 4), _mm256_setr_epi64x(0, 1, 2, 3));
+        const __m256i bankBytes = _mm256_set1_epi64x(bankAddress(c));
+#pragma GCC unroll 8
+        for (int v = 0; v < V; ++v) {
+            const __m256i bases = rowBasesOf(c.select + i + 4 * v);
+            if (loads(v)) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(rowsOf + 4 * v),
+                                    _mm256_add_epi64(bankBytes, _mm256_slli_epi64(bases, 3)));
+            } else {
+                const __m256i low = _mm256_slli_epi64(bases, 1);
+                const __m256i high = _mm256_add_epi64(low, _mm256_set1_epi64x(1));
+                picks[v] = _mm256_or_si256(_mm256_or_si256(low, _mm256_slli_epi64(high, 32)),
+                                           _mm256_slli_epi64(bases, 61));
+            }
+        }
+    }
+    struct Column {
+        Index tap;
+        __m256d low, high;
+    };
+    AVX2_INLINE Column column(Index tap) const
+    {
+        const double* const k = bank + tap;
+        const __m256d low = rows == BankColumn::threeRows
+                                ? _mm256_maskload_pd(k, _mm256_set_epi64x(0, -1, -1, -1))
+                                : _mm256_loadu_pd(k);
+        if (twoVectors)
+            return {tap, low, _mm256_maskload_pd(k + 4, upperRows)};
+        return {tap, low, low};
+    }
+    AVX2_INLINE __m256d lane(const Column& k, int v) const
+    {
+        if (loads(v))
+            return lanesBesidePermutes(rowsOf[4 * v] + k.tap, rowsOf[4 * v + 1] + k.tap,
+                                       rowsOf[4 * v + 2] + k.tap, rowsOf[4 * v + 3] + k.tap);
+        const __m256d low =
+            _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(k.low), picks[v]));
+        if (!twoVectors)
+            return low;
+        const __m256d high =
+            _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(k.high), picks[v]));
+        return _mm256_blendv_pd(low, high, _mm256_castsi256_pd(picks[v]));
     }
 };
 
@@ -462,17 +535,26 @@ AVX2_INLINE void avx2TwoRows(const Call& c, Index i, const Selectors16* s, __m25
 }
 
 // V vectors of outputs from i, A from 2 to 4, each lane's tap picked from
-// Bank's column.
+// Bank's column; in blocks of eight vectors, with three or four rows, the
+// last vector's taps loaded from their rows.
 template <int V>
 AVX2_INLINE void avx2FromColumns(const Call& c, Index i)
 {
-    const double* const select = c.select + i;
+    constexpr unsigned loaded = V == 8 ? 0x80u : 0u;
     if (c.rows == 2)
-        avx2Outputs<V>(c, i, TwoRowBankTaps<V>(c, select));
+        avx2Outputs<V>(c, i, TwoRowBankTaps<V>(c, c.select + i));
     else if (c.rows == 3)
-        avx2Outputs<V>(c, i, FourRowBankTaps<false, V>(c, select));
+        avx2Outputs<V>(c, i, BankColumnTaps<V, loaded, BankColumn::threeRows>(c, i));
     else
-        avx2Outputs<V>(c, i, FourRowBankTaps<true, V>(c, select));
+        avx2Outputs<V>(c, i, BankColumnTaps<V, loaded, BankColumn::fourRows>(c, i));
+}
+
+// Sixteen outputs from i, A from 5 to 8: vectors 0 and 2 pick each lane's
+// tap from Bank's column, vectors 1 and 3 load it from its row.
+__attribute__((target("avx2"), noinline)) void avx2UpToEightRows(const Call& c, Index i)
+{
+    using Taps = BankColumnTaps<4, 0xAu, BankColumn::upToEightRows>;
+    avx2Outputs<4, Taps, true>(c, i, Taps(c, i));
 }
 
 // Thirty-two outputs from i whose first `firstCount` (1 .. 31) selectors
@@ -512,7 +594,10 @@ __attribute__((target("avx2"))) void avx2Split(const Call& c, Index i, const Sel
 // vector's additions), reading one or both rows' taps by broadcast.  Other
 // outputs go sixteen at a time: on one or two rows likewise; with A from 2
 // to 4, thirty-two at a time where they can, each lane's tap picked from
-// Bank's column by a permute; else each lane's tap loaded from its own row.
+// Bank's column by a permute (with three or four rows, the last vector of
+// the thirty-two loading its lanes' taps instead); with A from 5 to 8, half
+// the vectors picking from the column by two permutes and a blend, half
+// loading; with more rows, each lane's tap loaded from its own row.
 __attribute__((target("avx2"))) bool avx2Body(const Call& c, Index& i, Index end)
 {
     while (i + avx2BlockSize <= end) {
@@ -555,8 +640,17 @@ __attribute__((target("avx2"))) bool avx2Body(const Call& c, Index& i, Index end
             avx2Outputs<4>(c, i, OneRowTaps{rowStart(c, select[0])});
         } else if (twoValues) {
             avx2TwoRows<4>(c, i, s, last);
-        } else if (c.rows < 2 || c.rows > 4) {
+        } else if (c.rows < 2 || c.rows > 8) {
             avx2EachRow(c, i);
+        } else if (c.rows > 4) {
+            // Two such blocks where the next sixteen name rows too: one
+            // classification for both.
+            if (i + 2 * avx2BlockSize <= end &&
+                allNameRows(c, selectors16(select + avx2BlockSize))) {
+                avx2UpToEightRows(c, i);
+                i += avx2BlockSize;
+            }
+            avx2UpToEightRows(c, i);
         } else if (i + 2 * avx2BlockSize <= end &&
                    allNameRows(c, selectors16(select + avx2BlockSize))) {
             avx2FromColumns<8>(c, i);
