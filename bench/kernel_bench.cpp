@@ -155,7 +155,7 @@ BENCHMARK(BM_vfirSmall)
     ->ArgNames({"path", "N", "runs"})
     ->ArgsProduct({{static_cast<int>(VfirPath::sse2), static_cast<int>(VfirPath::avx2),
                     publicEntry},
-                   {64, 256, 512, 768, 1024, 2048, 4096, 16384},
+                   {64, 256, 512, 768, 800, 1024, 2048, 4096, 16384},
                    {randomRows, runsOfRows}})
     ->Unit(benchmark::kMicrosecond);
 

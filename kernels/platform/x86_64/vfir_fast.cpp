@@ -669,8 +669,11 @@ __attribute__((target("avx2"))) bool avx2Body(const Call& c, Index& i, Index end
 // which a hypervisor may trap: about 0.9 us each on the machine measured
 // (bench/RESULTS.md), as much as several thousand terms.  Below this many
 // body terms the call runs the SSE2 path without asking; from it on, the
-// AVX2 path where there is one.
-constexpr Index avx2MinimumTerms = Index{1} << 14;
+// AVX2 path where there is one.  The threshold is where, at K = 32, the
+// AVX2 path with the check catches up with the SSE2 path for runs on one
+// row (about 24,000 terms; with random rows about 32,000), which keeps the
+// public entry's worst ratio to the faster path near its least.
+constexpr Index avx2MinimumTerms = Index{3} << 13;
 
 // The widest vector path worth asking for, for a call whose body has the
 // given number of outputs with all K terms.
