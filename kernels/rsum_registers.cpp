@@ -49,12 +49,21 @@ bool sharesStorage(const double* Out, Index n, const double* Signal, Index width
                             kernels::elements(Signal, firstIn, lastIn));
 }
 
+// The plain recursion where Out shares storage with what the call reads,
+// else the register path.  Defined here, not only as rsumPathFor, so that
+// the public entry's call of it is compiled into it: an exported function
+// may be replaced at load time, so calls to it stay calls.
+RsumPath pathFor(const double* Out, Index n, const double* Signal, Index width, Index ahead)
+{
+    return sharesStorage(Out, n, Signal, width, ahead) ? RsumPath::plain : RsumPath::registers;
+}
+
 }  // namespace
 
 RsumPath rsumPathFor(const double* Out, std::int32_t N, const double* Signal, std::int32_t Width,
                      std::int32_t Ahead)
 {
-    return sharesStorage(Out, N, Signal, Width, Ahead) ? RsumPath::plain : RsumPath::registers;
+    return pathFor(Out, N, Signal, Width, Ahead);
 }
 
 void rsumWindowSumsOnPath(RsumPath path, double* Out, std::int32_t N, const double* Signal,
@@ -66,14 +75,10 @@ void rsumWindowSumsOnPath(RsumPath path, double* Out, std::int32_t N, const doub
         rsumWindowSumsPlain(Out, N, Signal, Width, Ahead);
 }
 
-// The same choice as rsumPathFor, made here rather than by calling it: a
-// short call costs little more than its calls.  The register path keeps a
-// single caller, rsumWindowSumsOnPath, so that its carry stays in a
-// register.
+// The register path keeps a single caller, rsumWindowSumsOnPath, so that
+// its carry stays in a register.
 void rsumWindowSumsFast(double* Out, std::int32_t N, const double* Signal, std::int32_t Width,
                         std::int32_t Ahead)
 {
-    const bool shared = sharesStorage(Out, N, Signal, Width, Ahead);
-    rsumWindowSumsOnPath(shared ? RsumPath::plain : RsumPath::registers, Out, N, Signal, Width,
-                         Ahead);
+    rsumWindowSumsOnPath(pathFor(Out, N, Signal, Width, Ahead), Out, N, Signal, Width, Ahead);
 }

@@ -103,6 +103,14 @@ zeros5 = row(0, 0, 0, 0, 0)
 long_n = 61
 ramp = [((7 * i) % 23) - 11.5 for i in range(long_n)]
 
+
+def long_call(bank, select, shift):
+    """A call of 109 outputs into zeros over the ramp twice over, long
+    enough for several blocks of every vector path."""
+    return call([array((1, 109), [0] * 109), array((1, 109), (ramp * 2)[:109]), bank,
+                 array((1, 109), select), scalar(shift)])
+
+
 write("k__vfir", {
     "causal": call([zeros5, sig, taps, ones5, scalar(0)]),
     "ahead": call([zeros5, sig, taps, ones5, scalar(2)]),
@@ -124,30 +132,18 @@ write("k__vfir", {
     # (from five rows on in half of a block's vectors, the column's upper
     # half masked to its rows, the others loading each tap); runs meeting
     # within a block blend two rows.
-    "long-two-rows": call([array((1, 109), [0] * 109), array((1, 109), (ramp * 2)[:109]),
-                           array((2, 4), [0.5 * k - 2 for k in range(8)]),
-                           array((1, 109), [1 + (i * 5 // 3) % 2 for i in range(109)]),
-                           scalar(1)]),
-    "long-three-rows": call([array((1, 109), [0] * 109), array((1, 109), (ramp * 2)[:109]),
-                             array((3, 5), [0.5 * k - 3 for k in range(15)]),
-                             array((1, 109), [1 + (i * 7) % 3 for i in range(109)]),
-                             scalar(2)]),
-    "long-four-rows": call([array((1, 109), [0] * 109), array((1, 109), (ramp * 2)[:109]),
-                            array((4, 3), [0.5 * k - 3 for k in range(12)]),
-                            array((1, 109), [4 - (i * 3) % 4 for i in range(109)]),
-                            scalar(0)]),
-    "long-runs-meeting": call([array((1, 109), [0] * 109), array((1, 109), (ramp * 2)[:109]),
-                               array((8, 3), [0.25 * k - 3 for k in range(24)]),
-                               array((1, 109), [1 + 7 * ((i // 37) % 2) for i in range(109)]),
-                               scalar(1)]),
-    "long-six-rows": call([array((1, 109), [0] * 109), array((1, 109), (ramp * 2)[:109]),
-                           array((6, 3), [0.25 * k - 2 for k in range(18)]),
-                           array((1, 109), [6 - (i * 5) % 6 for i in range(109)]),
-                           scalar(2)]),
-    "long-eight-rows": call([array((1, 109), [0] * 109), array((1, 109), (ramp * 2)[:109]),
-                             array((8, 3), [0.25 * k - 3 for k in range(24)]),
-                             array((1, 109), [1 + (i * 5) % 8 for i in range(109)]),
-                             scalar(1)]),
+    "long-two-rows": long_call(array((2, 4), [0.5 * k - 2 for k in range(8)]),
+                               [1 + (i * 5 // 3) % 2 for i in range(109)], 1),
+    "long-three-rows": long_call(array((3, 5), [0.5 * k - 3 for k in range(15)]),
+                                 [1 + (i * 7) % 3 for i in range(109)], 2),
+    "long-four-rows": long_call(array((4, 3), [0.5 * k - 3 for k in range(12)]),
+                                [4 - (i * 3) % 4 for i in range(109)], 0),
+    "long-runs-meeting": long_call(array((8, 3), [0.25 * k - 3 for k in range(24)]),
+                                   [1 + 7 * ((i // 37) % 2) for i in range(109)], 1),
+    "long-six-rows": long_call(array((6, 3), [0.25 * k - 2 for k in range(18)]),
+                               [6 - (i * 5) % 6 for i in range(109)], 2),
+    "long-eight-rows": long_call(array((8, 3), [0.25 * k - 3 for k in range(24)]),
+                                 [1 + (i * 5) % 8 for i in range(109)], 1),
     "negative-shift": call([zeros5, sig, taps, ones5, scalar(-2147483648.0)]),
     "matrix-out": call([array((2, 3), ()), row(1, 2, 4), taps, row(1, 1, 1), scalar(1.9)]),
     "bad-shift": call([zeros5, sig, taps, ones5, scalar(float("nan"))]),

@@ -173,9 +173,8 @@ inline bool sse2Block(const Call& c, Index i)
     // Checked first, so that no selector outside [1, A] is ever converted.
     if (!allNameRows(c.rows, s))
         return false;
-    if (c.rows == 2 && c.taps <= sse2TwoRowsAlwaysTaps)
-        sse2Outputs<V>(c, i, Sse2TwoRowBankTaps<V>(c, s));
-    else if (allSame(s))
+    const bool oneRowTestPays = c.rows != 2 || c.taps > sse2TwoRowsAlwaysTaps;
+    if (oneRowTestPays && allSame(s))
         sse2Outputs<V>(c, i, Sse2OneRowTaps{rowStart(c, c.select[i])});
     else if (c.rows == 2)
         sse2Outputs<V>(c, i, Sse2TwoRowBankTaps<V>(c, s));
