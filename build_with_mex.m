@@ -37,7 +37,7 @@ function folder = build_with_mex(folder)
   platform = fullfile(root, 'kernels', 'platform', 'by_compiler');
   includes = {['-I' fullfile(root, 'kernels')], ['-I' platform], ['-I' fullfile(root, 'plugins')]};
   plugins = {'k__vfir', {fullfile(root, 'kernels', 'vfir.cpp'), fullfile(platform, 'vfir_fast.cpp')};
-             'k__rsum', {fullfile(root, 'kernels', 'rsum.cpp'), fullfile(root, 'kernels', 'rsum_registers.cpp')}};
+             'k__rsum', {fullfile(root, 'kernels', 'rsum.cpp'), fullfile(platform, 'rsum_paths.cpp')}};
   in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
   for p = 1:size(plugins, 1)
     name = plugins{p, 1};

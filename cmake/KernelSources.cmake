@@ -5,8 +5,8 @@
 # sources of the builds that let the compiler's target pick one of those
 # (kernels/platform/by_compiler: build_with_mex.m and the Octave package's
 # Makefile, which list the same files).
-set(VFIR_PLAIN_SOURCES kernels/vfir.cpp)
-set(RSUM_PLAIN_SOURCES kernels/rsum.cpp)
+set(VFIR_PLAIN_SOURCES kernels/vfir.cpp kernels/platform/x87/vfir_paths.cpp)
+set(RSUM_PLAIN_SOURCES kernels/rsum.cpp kernels/platform/x87/rsum_paths.cpp)
 set(VFIR_X86_64_SOURCES kernels/vfir.cpp kernels/platform/x86_64/vfir_fast.cpp)
 set(VFIR_PORTABLE_SOURCES kernels/vfir.cpp kernels/platform/portable/vfir_fast.cpp)
 set(VFIR_BY_COMPILER_SOURCES kernels/vfir.cpp kernels/platform/by_compiler/vfir_fast.cpp)
@@ -15,4 +15,4 @@ set(VFIR_BY_COMPILER_SOURCES kernels/vfir.cpp kernels/platform/by_compiler/vfir_
 set(RSUM_REGISTER_SOURCES kernels/rsum.cpp kernels/rsum_registers.cpp)
 set(RSUM_X86_64_SOURCES ${RSUM_REGISTER_SOURCES})
 set(RSUM_PORTABLE_SOURCES ${RSUM_REGISTER_SOURCES})
-set(RSUM_BY_COMPILER_SOURCES ${RSUM_REGISTER_SOURCES})
+set(RSUM_BY_COMPILER_SOURCES kernels/rsum.cpp kernels/platform/by_compiler/rsum_paths.cpp)

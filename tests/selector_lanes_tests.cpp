@@ -74,6 +74,17 @@ TEST(SelectorLanes, FourLanesFollowTheScalarRules)
         expectFourLanesFollowScalarRules(rows);
 }
 
+// The kernels' own cpuid and xgetbv check, as the table asks it, against
+// the compiler's run-time library, which the tests may use and the plug-ins
+// may not.
+TEST(VfirPathRuns, Avx2AgreesWithCompilerRuntime)
+{
+    const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    EXPECT_TRUE(vfirPathRuns(VfirPath::sse2));
+    EXPECT_EQ(vfirPathRuns(VfirPath::avx2), avx2);
+    EXPECT_EQ(vfirPathRuns(VfirPath::avx2Loads), avx2);
+}
+
 TEST(SelectorLanes, TwoLanesFollowTheScalarRules)
 {
     for (std::int32_t rows : heights)

@@ -1,9 +1,11 @@
-// The fast paths of the platform that choice.hpp picks for this compiler and
-// target (the x87 platform has none: its builds run the plain loops).
+// The paths of vfirAccumulate of the platform that choice.hpp picks for this
+// compiler and target, and their choice.
 #include "choice.hpp"
 
 #if defined(PLATFORM_CHOICE_X86_64)
 #include "../x86_64/vfir_fast.cpp"
-#elif defined(PLATFORM_CHOICE_PORTABLE)
+#elif defined(PLATFORM_CHOICE_X87)
+#include "../x87/vfir_paths.cpp"
+#else
 #include "../portable/vfir_fast.cpp"
 #endif

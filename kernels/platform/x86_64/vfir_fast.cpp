@@ -686,27 +686,24 @@ VfirPath widestVectorPath(Index bodyOutputs, std::int32_t taps)
 
 }  // namespace
 
-bool vfirPathRuns(VfirPath path)
-{
-    const bool avx2 = path == VfirPath::avx2 || path == VfirPath::avx2Loads;
-    return !avx2 || platform::cpuHasAvx2();
-}
-
 VfirPath vfirPathFor(const double* Out, std::int32_t N, const double* Signal, const double* Bank,
                      std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift)
 {
-    if (sharesStorage(Out, N, Signal, Bank, A, K, Select, Shift))
+    if (outOverlapsInputsRead(Out, N, Signal, Bank, A, K, Select, Shift))
         return VfirPath::plain;
     const BodyRange body = bodyRange(N, K, Shift);
     return widestVectorPath(body.end - body.begin, K);
 }
 
-VfirStatus vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N, const double* Signal,
-                                const double* Bank, std::int32_t A, std::int32_t K,
-                                const double* Select, std::int32_t Shift)
+std::optional<VfirStatus> vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N,
+                                               const double* Signal, const double* Bank,
+                                               std::int32_t A, std::int32_t K,
+                                               const double* Select, std::int32_t Shift)
 {
     const Call c{Out, N, Signal, Bank, A, K, Select, Shift};
     switch (path) {
+    case VfirPath::plain:
+        return vfirAccumulatePlain(Out, N, Signal, Bank, A, K, Select, Shift);
     case VfirPath::registers:
         return accumulate(c, registersBlock, registersBlockSize);
     case VfirPath::sse2:
@@ -715,10 +712,8 @@ VfirStatus vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N, cons
         return accumulate(c, avx2LoadsBlock, avx2BlockSize);
     case VfirPath::avx2:
         return accumulateWith(c, [&](Index& i, Index end) { return avx2Body(c, i, end); });
-    case VfirPath::plain:
-        break;
     }
-    return vfirAccumulatePlain(Out, N, Signal, Bank, A, K, Select, Shift);
+    return std::nullopt;
 }
 
 // Eight selectors to a branch, in four two-lane vectors; the last N mod 8
