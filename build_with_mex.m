@@ -36,22 +36,28 @@ function folder = build_with_mex(folder)
 
   platform = fullfile(root, 'kernels', 'platform', 'by_compiler');
   includes = {['-I' fullfile(root, 'kernels')], ['-I' platform], ['-I' fullfile(root, 'plugins')]};
-  plugins = {'k__vfir', {fullfile(root, 'kernels', 'vfir.cpp'), fullfile(platform, 'vfir_fast.cpp')};
-             'k__rsum', {fullfile(root, 'kernels', 'rsum.cpp'), fullfile(platform, 'rsum_paths.cpp')}};
+  % Each plug-in's sources, then those compiled for AVX2 as a whole where
+  % the platform is x86-64 (the AVX2 blocks; elsewhere that source is empty).
+  plugins = {'k__vfir', {fullfile(root, 'kernels', 'vfir.cpp'), fullfile(platform, 'vfir_fast.cpp'), ...
+                         fullfile(platform, 'vfir_sse2.cpp')}, {fullfile(platform, 'vfir_avx2.cpp')};
+             'k__rsum', {fullfile(root, 'kernels', 'rsum.cpp'), fullfile(platform, 'rsum_paths.cpp')}, {}};
   in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
   for p = 1:size(plugins, 1)
     name = plugins{p, 1};
     sources = [{fullfile(root, 'plugins', [name '.cpp'])}, plugins{p, 2}];
+    objects = cellfun(@(source) avx2_object(source, folder, includes, in_octave), ...
+                      plugins{p, 3}, 'UniformOutput', false);
     if in_octave
       % Octave's mex is mkoctfile --mex: options go straight to the compiler.
       target = fullfile(folder, [name '.mex']);
       mex('-O2', '-ffp-contract=off', '-fno-fast-math', includes{:}, ...
-          '-o', target, sources{:});
+          '-o', target, sources{:}, objects{:});
     else
       target = fullfile(folder, [name '.' mexext]);
-      mex('-R2017b', '-O', arithmetic_options(), includes{:}, ...
-          '-outdir', folder, '-output', name, sources{:});
+      mex('-R2017b', '-O', arithmetic_options(''), includes{:}, ...
+          '-outdir', folder, '-output', name, sources{:}, objects{:});
     end
+    cellfun(@delete, objects);
     [copied, message] = copyfile(fullfile(root, 'plugins', [name '.m']), folder);
     if ~copied
       error('build_with_mex: cannot copy the help text of %s: %s', name, message);
@@ -68,16 +74,53 @@ function folder = build_with_mex(folder)
 end
 
 % The compiler options, in MATLAB's mex syntax, that keep every product
-% rounded before it is added: Microsoft's compiler, or GCC and clang.
-function option = arithmetic_options()
+% rounded before it is added, and the given extra option of GCC and clang:
+% Microsoft's compiler, or GCC and clang.
+function option = arithmetic_options(extra)
+  if is_microsoft()
+    option = 'COMPFLAGS=$COMPFLAGS /fp:precise';
+  else
+    option = strtrim(['CXXFLAGS=$CXXFLAGS -ffp-contract=off -fno-fast-math ' extra]);
+  end
+end
+
+function microsoft = is_microsoft()
   compiler = mex.getCompilerConfigurations('C++', 'Selected');
   if isempty(compiler)
     error('build_with_mex: no C++ compiler is set up for mex: run "mex -setup C++" first.');
   end
-  if strcmp(compiler(1).Manufacturer, 'Microsoft')
-    option = 'COMPFLAGS=$COMPFLAGS /fp:precise';
+  microsoft = strcmp(compiler(1).Manufacturer, 'Microsoft');
+end
+
+% The object of a source compiled for AVX2 as a whole (-mavx2) where the
+% kernels' platform is x86-64, GCC's or clang's; compiled as the others
+% elsewhere (the source is then empty).  Octave's mkoctfile passes -m
+% options only through CXXFLAGS.
+function object = avx2_object(source, folder, includes, in_octave)
+  [~, base] = fileparts(source);
+  if in_octave
+    object = fullfile(folder, [base '.o']);
+    saved = getenv('CXXFLAGS');
+    flags = strtrim(mkoctfile('-p', 'CXXFLAGS'));
+    if strncmp(computer(), 'x86_64', 6)
+      flags = [flags ' -mavx2'];
+    end
+    setenv('CXXFLAGS', flags);
+    try
+      mex('-c', '-O2', '-ffp-contract=off', '-fno-fast-math', includes{:}, '-o', object, source);
+    catch failure
+      setenv('CXXFLAGS', saved);
+      rethrow(failure);
+    end
+    setenv('CXXFLAGS', saved);
   else
-    option = 'CXXFLAGS=$CXXFLAGS -ffp-contract=off -fno-fast-math';
+    extra = '';
+    if any(strcmp(computer('arch'), {'glnxa64', 'maci64', 'win64'})) && ~is_microsoft()
+      extra = '-mavx2';
+    end
+    mex('-R2017b', '-c', '-O', arithmetic_options(extra), includes{:}, '-outdir', folder, source);
+    found = dir(fullfile(folder, [base '.o*']));
+    object = fullfile(folder, found(1).name);
   end
 end
 

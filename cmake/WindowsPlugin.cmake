@@ -65,6 +65,7 @@ function(add_windows_plugin name)
   cmake_parse_arguments(PARSE_ARGV 1 P "" "SUFFIX;BASE;PLATFORM;DEF" "IMPORTS;SOURCES;RESOURCES")
   set(kernel_sources ${P_SOURCES})
   list(TRANSFORM kernel_sources PREPEND "${PLUGINS_SOURCE_DIR}/")
+  kernel_source_options(${PLUGINS_SOURCE_DIR})
   add_library(${name} MODULE ${PLUGINS_SOURCE_DIR}/plugins/${name}.cpp ${kernel_sources}
     ${P_RESOURCES})
   target_include_directories(${name} PRIVATE ${PLUGINS_SOURCE_DIR}/kernels

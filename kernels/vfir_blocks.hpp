@@ -41,7 +41,8 @@
 #include "index_range.hpp"
 #include "platform.hpp"
 #include "storage_overlap.hpp"
-#include "vfir.hpp"
+#include "vfir_call.hpp"
+#include "vfir_rules.hpp"
 
 namespace vfir_blocks {
 
@@ -52,16 +53,9 @@ using kernels::namesRow;
 using platform::addToSum;
 using platform::product;
 
-struct Call {
-    double* out;
-    Index n;
-    const double* signal;
-    const double* bank;
-    std::int32_t rows;  // A
-    std::int32_t taps;  // K
-    const double* select;
-    Index shift;
-};
+// Named from the global namespace, so that a source that includes this
+// header inside a namespace of its own still shares the struct.
+using Call = ::VfirCall;
 
 // Tap 0 of the row that `select` names; tap k of the row lies k times the
 // platform's tap stride further on.

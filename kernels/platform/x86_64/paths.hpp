@@ -1,4 +1,5 @@
-// The paths of the x86-64 platform (vfir_fast.cpp, ../../rsum_registers.cpp).
+// The paths of the x86-64 platform (vfir_fast.cpp, which chooses among
+// them, vfir_sse2.cpp, vfir_avx2.cpp; ../../rsum_registers.cpp).
 //
 //   plain      the per-term loop, the definition
 //   registers  four outputs side by side, each sum held in a register
@@ -22,13 +23,25 @@
 #include "cpu_features.hpp"
 #include "path_entry.hpp"
 
-enum class VfirPath { plain, registers, sse2, avx2Loads, avx2 };
+// avx2Loads is compiled into the test and benchmark builds only
+// (KERNELS_TEST_BUILD), never into a deliverable.
+enum class VfirPath {
+    plain,
+    registers,
+    sse2,
+#ifdef KERNELS_TEST_BUILD
+    avx2Loads,
+#endif
+    avx2
+};
 
 inline constexpr VfirPathEntry vfirPaths[] = {
     {VfirPath::plain, "plain", 1, true, kernels::onAnyProcessor},
     {VfirPath::registers, "registers", 1, true, kernels::onAnyProcessor},
     {VfirPath::sse2, "sse2", 2, true, kernels::onAnyProcessor},
+#ifdef KERNELS_TEST_BUILD
     {VfirPath::avx2Loads, "avx2Loads", 4, false, platform::cpuHasAvx2},
+#endif
     {VfirPath::avx2, "avx2", 4, true, platform::cpuHasAvx2}};
 
 enum class RsumPath { plain, registers };
