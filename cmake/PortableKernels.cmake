@@ -1,22 +1,27 @@
-# The kernels on the portable platform (kernels/platform/portable) and the
-# kernel tests against them, for the native build (tests/other_hosts.cmake)
-# and the aarch64 cross builds (tests/aarch64/).  Expects PLUGINS_SOURCE_DIR
-# and a GTest::gtest_main target.
+# The kernels on one platform (a folder of kernels/platform/) and the kernel
+# tests against them: the portable platform for the native build
+# (tests/other_hosts.cmake), the portable and the aarch64 platforms for the
+# aarch64 cross builds (tests/aarch64/).  Expects PLUGINS_SOURCE_DIR and a
+# GTest::gtest_main target.
 #
+#   add_platform_kernel_tests(PREFIX PLATFORM OPTION...)
+# makes the library PREFIX_kernels from the sources VFIR_<PLATFORM>_SOURCES
+# and RSUM_<PLATFORM>_SOURCES (KernelSources.cmake, PLATFORM in capitals),
+# compiled with the given options, and the test programs PREFIX_kernel_tests,
+# PREFIX_fast_kernel_tests and PREFIX_contraction_check.  The tests' own
+# reference loops are always compiled without contraction.
 #   add_portable_kernel_tests(PREFIX OPTION...)
-# makes the library PREFIX_kernels, its sources compiled with the given
-# options, and the test programs PREFIX_kernel_tests, PREFIX_fast_kernel_tests
-# and PREFIX_contraction_check.  The tests' own reference loops are always
-# compiled without contraction.
+# the same for the portable platform.
 include(${CMAKE_CURRENT_LIST_DIR}/KernelSources.cmake)
 set(PORTABLE_KERNEL_TESTS kernel_tests fast_kernel_tests contraction_check)
 
-function(add_portable_kernel_tests prefix)
-  set(sources ${VFIR_PORTABLE_SOURCES} ${RSUM_PORTABLE_SOURCES})
+function(add_platform_kernel_tests prefix platform)
+  string(TOUPPER ${platform} upper)
+  set(sources ${VFIR_${upper}_SOURCES} ${RSUM_${upper}_SOURCES})
   list(TRANSFORM sources PREPEND "${PLUGINS_SOURCE_DIR}/")
   add_library(${prefix}_kernels STATIC ${sources})
   target_include_directories(${prefix}_kernels PUBLIC ${PLUGINS_SOURCE_DIR}/kernels
-    ${PLUGINS_SOURCE_DIR}/kernels/platform/portable)
+    ${PLUGINS_SOURCE_DIR}/kernels/platform/${platform})
   target_compile_options(${prefix}_kernels PRIVATE ${ARGN})
   foreach(suite ${PORTABLE_KERNEL_TESTS})
     add_executable(${prefix}_${suite} ${PLUGINS_SOURCE_DIR}/tests/${suite}.cpp)
@@ -24,4 +29,8 @@ function(add_portable_kernel_tests prefix)
     target_link_libraries(${prefix}_${suite} PRIVATE ${prefix}_kernels GTest::gtest_main)
     target_compile_options(${prefix}_${suite} PRIVATE -O2 -ffp-contract=off -fno-fast-math)
   endforeach()
+endfunction()
+
+function(add_portable_kernel_tests prefix)
+  add_platform_kernel_tests(${prefix} portable ${ARGN})
 endfunction()

@@ -3,6 +3,8 @@
 
 #if defined(PLATFORM_CHOICE_X86_64)
 #include "../x86_64/paths.hpp"
+#elif defined(PLATFORM_CHOICE_AARCH64)
+#include "../aarch64/paths.hpp"
 #elif defined(PLATFORM_CHOICE_X87)
 #include "../x87/paths.hpp"
 #else
