@@ -33,7 +33,7 @@ sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$(date -u -d "@$stamp" +%F)/" \
 cp "$root/LICENSE" "$top/COPYING"
 cp "$root/packaging/octave/INDEX" "$root/packaging/octave/post_install.m" "$top/"
 cp "$root/plugins/k__vfir.m" "$root/plugins/k__rsum.m" "$top/inst/"
-cp "$root/packaging/octave/Makefile" "$root/tests/octave/k__vfir-tst" \
+cp "$root/packaging/octave/Makefile" "$root/build_description.mk" "$root/tests/octave/k__vfir-tst" \
   "$root/tests/octave/k__rsum-tst" "$top/src/"
 (cd "$root" && find kernels plugins -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) \
    -exec cp --parents {} "$top/src" \;)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds a second copy of the sources in another folder (under another user
-# when run as root, and with another umask) and checks that it gives the
-# same bytes: every file of the distribution archive, and every file that
+# when run as root, and with another umask), checks that no compiler or
+# linker warned, and that it gives the same bytes: every file of the distribution archive, and every file that
 # packing puts beside the archive, the archive itself included.
 #   rebuild_test.sh SOURCE_DIR DIST [CMAKE_OPTION...]
 # DIST is this build's folder of deliverables; the options configure the
@@ -39,6 +39,11 @@ fi
    || { cat "$work/configure.log"; echo "FAIL: configuring the second copy"; exit 1; }
  "${as_other[@]}" cmake --build "$copy/b" > "$work/build.log" 2>&1 \
    || { tail -50 "$work/build.log"; echo "FAIL: building the second copy"; exit 1; })
+if grep -q "warning:" "$work/build.log"; then
+  grep -B2 -A4 "warning:" "$work/build.log"
+  echo "FAIL: building the deliverables gave a warning"
+  exit 1
+fi
 
 # Both packed with one time stamp (the second copy has no history to take
 # it from).

@@ -57,4 +57,11 @@ for plugin in k__vfir k__rsum; do
   octave --path "$here" --eval "use_prefix; pkg load k__vfir_rsum; source('$here/test_$plugin.m')" \
     || { echo "FAIL: test_$plugin.m against the installed package"; failed=1; }
 done
+
+# The package's Makefile, as "pkg install" runs it, builds without a warning,
+# also where mkoctfile's own flags name an older C++ standard.
+tar -xzf "$archive" -C "$work" "$name/src"
+CXXFLAGS="$(mkoctfile -p CXXFLAGS) -std=c++14" make --directory "$name/src" MKOCTFILE=mkoctfile \
+  > make.txt 2>&1 || { cat make.txt; echo "FAIL: make in the package's src/"; failed=1; }
+! grep -qi "warning" make.txt || { cat make.txt; echo "FAIL: building the package gave a warning"; failed=1; }
 exit $failed
