@@ -25,6 +25,9 @@ include_guard(GLOBAL)
 
 get_filename_component(BUILD_DESCRIPTION_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(BUILD_DESCRIPTION_FILE "${BUILD_DESCRIPTION_ROOT}/build_description.mk")
+if(NOT EXISTS "${BUILD_DESCRIPTION_FILE}")
+  message(FATAL_ERROR "the build description ${BUILD_DESCRIPTION_FILE} is missing")
+endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${BUILD_DESCRIPTION_FILE}")
 
 # Each NAME = WORDS line becomes the list BUILD_<NAME>; the platforms' names

@@ -22,7 +22,8 @@ if git -C "$src" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
      | while IFS= read -r -d '' f; do [ ! -e "$f" ] || printf '%s\0' "$f"; done \
      | tar -c --null -T - -f -) | tar -x -C "$copy"
 else
-  tar -c -C "$src" --exclude='./build*' --exclude=./dist -f - . | tar -x -C "$copy"
+  tar -c -C "$src" --exclude=./build --exclude='./build-*' --exclude=./build_mex --exclude=./dist \
+    -f - . | tar -x -C "$copy"
 fi
 
 # Someone else builds it, if we may change user: nobody, with a home of its own.
