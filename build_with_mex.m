@@ -17,9 +17,9 @@ function folder = build_with_mex(folder)
 %   every platform gives the same results), and the options are its
 %   options for the compiler's family, which keep the plug-ins' arithmetic
 %   exact: C++17, no contraction of a product and a sum into one fused
-%   multiply-add (-ffp-contract=off with GCC and clang; with Microsoft's
-%   compiler, /fp:precise alone allowed contraction before Visual Studio
-%   2022, and what rules it out in every version is the portable platform's
+%   multiply-add (-ffp-contract=off with GCC and clang; Microsoft's
+%   /fp:precise allowed contraction until Visual Studio 2022 version 17.0,
+%   so what rules it out there in every version is the portable platform's
 %   own "#pragma fp_contract(off)"), and no fast-math.
 %
 %   Example, from the folder of the sources:
@@ -52,7 +52,7 @@ function folder = build_with_mex(folder)
   if ~made
     error('build_with_mex: cannot create folder %s: %s', objects_folder, message);
   end
-  cleanup = onCleanup(@() confirm_recursive_rmdir_off(objects_folder));
+  cleanup = onCleanup(@() remove_folder(objects_folder));
 
   plugins = words(description, 'PLUGINS');
   for p = 1:numel(plugins)
@@ -221,7 +221,7 @@ function object = compile(in_octave, family, source, options, includes, folder)
   object = fullfile(folder, made(1).name);
 end
 
-function confirm_recursive_rmdir_off(folder)
+function remove_folder(folder)
   if exist(folder, 'dir')
     if exist('OCTAVE_VERSION', 'builtin') ~= 0
       confirm_recursive_rmdir(false, 'local');

@@ -6,7 +6,8 @@
 # target and platform (build_description.mk: the arithmetic, the language,
 # the warnings, and what a deliverable leaves out of the run-time), and no
 # others: the linux/ folder, where the plug-ins are made, takes none of the
-# build type's flags.  No PLT, so each host call goes through the GOT.
+# build type's flags.  Unwind tables stay (the host's error call may unwind
+# through a plug-in).  No PLT, so each host call goes through the GOT.
 # Where a build type adds debug information, the source and build folders
 # are written as relative paths, so a build in another folder gives the same
 # bytes.
@@ -21,6 +22,8 @@ build_description_target(LINUX_TARGET)
 build_description_platform(LINUX_PLATFORM ${LINUX_TARGET})
 set(LINUX_PACKAGING_OPTIONS -fno-plt
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
+# PLUGIN_COMPILE_OPTIONS: all of them, for the other builds that compile as
+# the plug-ins do (the benchmarks' empty plug-in, the portable kernel tests).
 build_description_options(PLUGIN_COMPILE_OPTIONS ${LINUX_PLATFORM} ${LINUX_TARGET} DELIVERABLE)
 list(APPEND PLUGIN_COMPILE_OPTIONS ${LINUX_PACKAGING_OPTIONS})
 

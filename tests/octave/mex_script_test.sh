@@ -12,14 +12,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 built=$work/dist/octave
-mkdir -p "$work/dist"
+mkdir -p "$work/dist" "$work/tmp"
 
-(cd "$src" && CXXFLAGS="$(mkoctfile -p CXXFLAGS) -std=c++14" octave-cli --norc --no-history --quiet \
-   --eval "f = build_with_mex('$built'); disp(f)") > "$work/report.txt" 2>&1 \
+(cd "$src" && CXXFLAGS="$(mkoctfile -p CXXFLAGS) -std=c++14" TMPDIR="$work/tmp" \
+   octave-cli --norc --no-history --quiet --eval "f = build_with_mex('$built'); disp(f)") > "$work/report.txt" 2>&1 \
   || { cat "$work/report.txt"; echo "FAIL: build_with_mex failed"; exit 1; }
 cat "$work/report.txt"
 failed=0
 ! grep -qi "warning" "$work/report.txt" || { echo "FAIL: building gave a warning"; failed=1; }
+[ -z "$(ls -A "$work/tmp")" ] || { echo "FAIL: the object files are left in $(ls -A "$work/tmp")"; failed=1; }
 [ "$(tail -n 1 "$work/report.txt")" = "$built" ] || { echo "FAIL: the folder returned is not $built"; failed=1; }
 grep -qF "addpath('$built')" "$work/report.txt" || { echo "FAIL: no addpath line for $built"; failed=1; }
 expected=$(printf '%s\n' k__rsum.m k__rsum.mex k__vfir.m k__vfir.mex)
