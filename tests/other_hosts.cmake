@@ -11,7 +11,11 @@ if(OCTAVE_CLI)
     # The package, made from the sources and installed into a fresh prefix.
     add_test(NAME octave_package COMMAND ${TESTS_DIR}/octave/package_test.sh
       ${PROJECT_SOURCE_DIR})
-    set_tests_properties(mex_script_in_octave octave_package PROPERTIES LABELS other_hosts)
+    # The three readers of the build description plan the same compilations.
+    add_test(NAME build_description_readers_agree
+      COMMAND ${TESTS_DIR}/build_description/readers_agree.sh ${PROJECT_SOURCE_DIR})
+    set_tests_properties(mex_script_in_octave octave_package build_description_readers_agree
+      PROPERTIES LABELS other_hosts)
   else()
     message(WARNING "mkoctfile not found (Debian octave-dev): the mex script and the Octave "
       "package are not tested")
