@@ -5,8 +5,9 @@
 #   post_install.m      moves the help texts beside the compiled plug-ins
 #   inst/               the help texts k__vfir.m, k__rsum.m
 #   src/                the gateway and kernel sources (every platform), the
-#                       Makefile that builds both with mkoctfile, and the
-#                       test blocks (*-tst) that "pkg test" runs
+#                       Makefile that builds both with mkoctfile as the
+#                       build description beside it (build_description.mk)
+#                       says, and the test blocks (*-tst) that "pkg test" runs
 # Nothing is compiled here: "pkg install" builds the plug-ins for the host.
 #
 #   scripts/make_octave_package.sh [OUT]    into OUT (default dist/); prints
