@@ -148,8 +148,15 @@ function [family, target] = compiler_target(in_octave)
   family = 'GCC';
   [status, output] = system([compiler ' -dumpmachine']);
   target = strtrim(output);
-  if status ~= 0 || isempty(target)
-    error('build_with_mex: "%s -dumpmachine" names no target: %s', compiler, output);
+  if status ~= 0 || isempty(target) || any(isspace(target))
+    if in_octave
+      error('build_with_mex: "%s -dumpmachine" names no target: %s', compiler, output);
+    end
+    % MATLAB's compiler, where its command line cannot be run as it is
+    % written in the configuration: the target of MATLAB's own platform.
+    targets = struct('glnxa64', 'x86_64-pc-linux-gnu', 'win64', 'x86_64-w64-mingw32', ...
+                     'maci64', 'x86_64-apple-darwin', 'maca64', 'arm64-apple-darwin');
+    target = targets.(computer('arch'));
   end
 end
 
