@@ -13,6 +13,7 @@ set -euo pipefail
 src=$1
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 # The machine's package lists for this user, as Octave names them before the
@@ -32,7 +33,12 @@ finish() {
   local status=$?
   fingerprint > "$work/machine_lists.after"
   if ! diff "$work/machine_lists.before" "$work/machine_lists.after"; then
-    echo "FAIL: the test changed the machine's package lists"
+    # A list that names this folder was written by this test; one that does
+    # not may have been changed by someone else meanwhile.
+    while IFS= read -r list; do
+      [ ! -e "$list" ] || ! grep -qF "$work" "$list" || echo "$list names $work"
+    done < "$work/machine_lists.txt"
+    echo "FAIL: the machine's package lists changed during the test"
     status=1
   fi
   rm -rf "$work"
