@@ -12,9 +12,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 built=$work/dist/octave
-mkdir -p "$work/dist" "$work/tmp"
+mkdir -p "$work/dist"
+# Octave's and the compiler's files (home, temporary objects) stay in the
+# test's folder too.
+mkdir "$work/home" "$work/tmp"
+export HOME=$work/home TMPDIR=$work/tmp
 
-(cd "$src" && CXXFLAGS="$(mkoctfile -p CXXFLAGS) -std=c++14" TMPDIR="$work/tmp" \
+(cd "$src" && CXXFLAGS="$(mkoctfile -p CXXFLAGS) -std=c++14" \
    octave-cli --norc --no-history --quiet --eval "f = build_with_mex('$built'); disp(f)") > "$work/report.txt" 2>&1 \
   || { cat "$work/report.txt"; echo "FAIL: build_with_mex failed"; exit 1; }
 cat "$work/report.txt"
