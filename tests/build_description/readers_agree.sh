@@ -54,6 +54,10 @@ fi
 EOS
 chmod +x "$work/bin/fake-c++" "$work/bin/mkoctfile"
 export PATH="$work/bin:$PATH" FAKE_CXX=fake-c++
+# Octave's files (home, temporary files) stay in the test's folder.
+mkdir "$work/home" "$work/tmp"
+export HOME=$work/home TMPDIR=$work/tmp XDG_CONFIG_HOME=$work/home/.config \
+  XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache
 
 # Each target and the platform it takes.
 targets="
@@ -79,7 +83,7 @@ while read -r target platform; do
   MAKE_LOG=$out/make.log MAKE_RECORDS=$out/records make --directory "$tree" --no-print-directory \
     MKOCTFILE=mkoctfile > "$out/make.out" 2>&1 || { cat "$out/make.out"; echo "FAIL: make for $target"; failed=1; }
   LC_ALL=C sort "$out/make.log" > "$out/make.txt" 2>/dev/null || : > "$out/make.txt"
-  (cd "$tree" && MEX_ROOT=$tree MEX_LOG=$out/mex.log TMPDIR=$out \
+  (cd "$tree" && MEX_ROOT=$tree MEX_LOG=$out/mex.log \
      octave-cli --norc --no-history --quiet --path "$work/fakes" \
      --eval "warning('off', 'all'); build_with_mex('$out/built');") > "$out/mex.out" 2>&1 \
     || { cat "$out/mex.out"; echo "FAIL: build_with_mex.m for $target"; failed=1; }
