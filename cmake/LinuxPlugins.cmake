@@ -36,6 +36,8 @@ set(LINUX_VERSION_SCRIPT "${PROJECT_SOURCE_DIR}/packaging/linux64.map")
 build_description_sources(LINUX_KERNEL_SOURCES ${LINUX_PLATFORM} k__vfir k__rsum KERNELS)
 build_description_includes(LINUX_KERNEL_INCLUDES ${LINUX_PLATFORM})
 list(REMOVE_ITEM LINUX_KERNEL_INCLUDES "${PROJECT_SOURCE_DIR}/plugins")
+# The platform's own folder, for the tests of what only it has.
+set(PLATFORM_DIR "${BUILD_DESCRIPTION_ROOT}/kernels/platform/${LINUX_PLATFORM}")
 
 # add_linux_plugin(<name>), in the linux/ folder: <dist>/<name>.mexa64 and
 # <dist>/octave/<name>.mex from the plug-in's sources on this platform.
