@@ -129,8 +129,10 @@ done
 
 # The package's Makefile, as "pkg install" runs it, builds without a warning,
 # also where mkoctfile's own flags name an older C++ standard.
-tar -xzf "$archive" -C "$work" "$name/src"
-CXXFLAGS="$(mkoctfile -p CXXFLAGS) -std=c++14" make --directory "$name/src" MKOCTFILE=mkoctfile \
-  > make.txt 2>&1 || { cat make.txt; echo "FAIL: make in the package's src/"; failed=1; }
-! grep -qi "warning" make.txt || { cat make.txt; echo "FAIL: building the package gave a warning"; failed=1; }
+top=$(basename "$archive" .tar.gz)
+tar -xzf "$archive" -C "$work" "$top/src"
+CXXFLAGS="$(mkoctfile -p CXXFLAGS) -std=c++14" make --directory "$work/$top/src" MKOCTFILE=mkoctfile \
+  > "$work/make.txt" 2>&1 || { cat "$work/make.txt"; echo "FAIL: make in the package's src/"; failed=1; }
+! grep -qi "warning" "$work/make.txt" \
+  || { cat "$work/make.txt"; echo "FAIL: building the package gave a warning"; failed=1; }
 exit $failed
