@@ -126,11 +126,11 @@ expect="$(printf '%s\n' "$version" "k__vfir_rsum $version" 1)"
 [ "$(printf '%s\n' "$answers" | sed -n '1,3p')" = "$expect" ] || {
   printf '%s\n' "$answers"; echo "FAIL: the version or help k__vfir_rsum from the archive"; failed=1; }
 [ "$(printf '%s\n' "$answers" | tail -2)" = "$(printf 'PASS\n1')" ] \
-  && ! printf '%s\n' "$answers" | grep -q FAIL || {
+  && ! grep -q FAIL <<< "$answers" || {
   printf '%s\n' "$answers"; echo "FAIL: the self-test does not pass with the archive's plug-ins"; failed=1; }
 answers=$(octave_in --path "$work/broken" --path "$top/octave" --eval "ok = k__vfir_rsum_selftest(); disp(ok)")
-printf '%s\n' "$answers" | grep -q '^  FAIL k__rsum, centred window$' \
-  && printf '%s\n' "$answers" | grep -q '^  PASS k__vfir, two rows, causal$' \
+grep -q '^  FAIL k__rsum, centred window$' <<< "$answers" \
+  && grep -q '^  PASS k__vfir, two rows, causal$' <<< "$answers" \
   && [ "$(printf '%s\n' "$answers" | tail -2)" = "$(printf 'FAIL (2 of 6 cases)\n0')" ] || {
   printf '%s\n' "$answers"; echo "FAIL: the self-test passes with a k__rsum that computes nothing"; failed=1; }
 
