@@ -16,6 +16,9 @@ src=$1 dist=$2 windows=$3 standin=$4 win64=${5:-optional}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Octave's files (home, temporary files) stay in the test's folder.
+mkdir "$work/home" "$work/tmp"
+export HOME=$work/home TMPDIR=$work/tmp
 
 version=$(tr -d ' \n' < "$src/packaging/VERSION")
 name=k__vfir_rsum-$version

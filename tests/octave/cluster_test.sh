@@ -28,7 +28,8 @@ if [ "${1:-}" = --inside ]; then
   # The folder the client starts from exists for the server too, so the
   # server's workers start there.
   cd "$work/client"
-  setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups env HOME="$work/home" \
+  setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+    env HOME="$work/home" TMPDIR="$work/home/tmp" \
     /usr/libexec/octave-pserver --octave-binary "$(command -v octave-cli)" --no-auth \
     > "$work/server.log" 2>&1 || { cat "$work/server.log"; echo "FAIL: starting octave-pserver"; exit 1; }
   # The server forks into the background and names itself in its pid file.
@@ -39,7 +40,7 @@ if [ "${1:-}" = --inside ]; then
   echo "server $server as $(ps -o user= -p "$server")"
 
   failed=0
-  PLUGINS_DIR=$work/unpacked/octave TASKS_DIR=$work/tasks \
+  PLUGINS_DIR=$work/unpacked/octave TASKS_DIR=$work/tasks HOME=$work/client-home \
     timeout 240 octave-cli --norc --no-history --quiet --path "$work/tasks" \
       "$here/cluster_client.m" > "$work/client.log" 2>&1 || failed=1
   grep -v 'ignoring const execution_exception' "$work/client.log" || true
@@ -70,8 +71,9 @@ cleanup() {
 }
 trap cleanup EXIT
 chmod 755 "$work"
-mkdir -p "$work/client" "$work/home" "$work/tasks"
-chown nobody "$work/home"
+mkdir -p "$work/client" "$work/home/tmp" "$work/tasks" "$work/client-home" "$work/tmp"
+chown -R nobody "$work/home"
+export TMPDIR=$work/tmp
 cp "$src/tests/octave/filter_task.m" "$work/tasks/"
 
 # The archive as a user gets it, unpacked: the workers load its octave/ folder.
