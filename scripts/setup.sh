@@ -8,7 +8,8 @@
 #             llvm-cov for the recorded fuzz campaigns), Google Benchmark,
 #             gnuplot with the fonts Octave draws with (for the README figure),
 #             and the aarch64 cross toolchain and sysroot with qemu's user-mode
-#             emulator (the portable kernels on ARM64)
+#             emulators (the portable kernels on ARM64, the plug-ins on other
+#             x86-64 processor models)
 # Runs apt-get directly as root, through sudo otherwise, and else prints the
 # command to run and stops.
 set -euo pipefail
