@@ -12,6 +12,9 @@ if(OCTAVE_CLI)
     add_test(NAME octave_package COMMAND ${TESTS_DIR}/octave/package_test.sh
       ${PROJECT_SOURCE_DIR})
     set_tests_properties(mex_script_in_octave octave_package PROPERTIES LABELS other_hosts)
+    # pkg reads and writes the package lists of the machine unless told
+    # otherwise: the tests that run it take turns.
+    set_tests_properties(octave_package PROPERTIES RESOURCE_LOCK octave_package_lists)
   else()
     message(WARNING "mkoctfile not found (Debian octave-dev): the mex script and the Octave "
       "package are not tested")
@@ -28,7 +31,9 @@ if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
   else()
     add_test(NAME octave_parallel_workers COMMAND ${TESTS_DIR}/octave/run_in_octave.sh octave
       ${PLUGINS_DIST_DIR} ${TESTS_DIR}/octave/test_parallel.m)
-    set_tests_properties(octave_parallel_workers PROPERTIES LABELS other_hosts)
+    # Four worker processes, which load the parallel package.
+    set_tests_properties(octave_parallel_workers PROPERTIES LABELS other_hosts PROCESSORS 4
+      RESOURCE_LOCK octave_package_lists)
   endif()
 endif()
 
@@ -76,6 +81,10 @@ if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND EXISTS ${AARCH64_SYSROOT
         COMMAND ${QEMU_AARCH64} -L ${AARCH64_SYSROOT} ${binary_dir}/aarch64_${suite})
       set_tests_properties(aarch64_${compiler}_${suite} PROPERTIES LABELS other_hosts TIMEOUT 600)
     endforeach()
+    # Under emulation the fast-path sweeps leave out their longest calls,
+    # which the native runs of the same sweeps make (fast_kernel_tests.cpp).
+    set_tests_properties(aarch64_${compiler}_fast_kernel_tests PROPERTIES
+      ENVIRONMENT FAST_KERNEL_SWEEP=short)
   endforeach()
 else()
   message(WARNING "qemu-aarch64, the aarch64 cross toolchain or clang not found (scripts/setup.sh "
