@@ -169,6 +169,29 @@ std::vector<double> outValues(const Call& call)
     return call.arrays.empty() ? std::vector<double>{} : standin::contents(*call.arrays[0]);
 }
 
+namespace {
+
+// How Out differs from what it should hold: every value of both, or for a
+// long Out of the right length its first differing element and the count.
+std::string outDifference(const std::vector<double>& after, const std::vector<double>& expected)
+{
+    constexpr std::size_t shownInFull = 16;
+    if (after.size() != expected.size() || after.size() <= shownInFull)
+        return "Out " + describe(after) + ", expected " + describe(expected);
+    std::size_t first = after.size(), count = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (sameValues({after[i]}, {expected[i]}))
+            continue;
+        first = std::min(first, i);
+        ++count;
+    }
+    return "Out(" + std::to_string(first + 1) + ") " + describe({after[first]}) + ", expected " +
+           describe({expected[first]}) + " (" + std::to_string(count) + " of " +
+           std::to_string(after.size()) + " elements differ)";
+}
+
+}  // namespace
+
 std::string mismatch(const GatewayCase& c, const std::vector<double>& outBefore,
                      const Call& call, const standin::CallOutcome& outcome)
 {
@@ -182,8 +205,7 @@ std::string mismatch(const GatewayCase& c, const std::vector<double>& outBefore,
     const std::vector<double>& expected = c.message.empty() || !c.out.empty() ? c.out : outBefore;
     const std::vector<double> after = outValues(call);
     if (!sameValues(after, expected))
-        problems += (problems.empty() ? "" : "; ") + std::string("Out ") + describe(after) +
-                    ", expected " + describe(expected);
+        problems += (problems.empty() ? "" : "; ") + outDifference(after, expected);
     const std::string broken = brokenGuards(call);
     if (!broken.empty())
         problems += (problems.empty() ? "" : "; ") + std::string("guard words changed around ") +
