@@ -12,9 +12,6 @@ if(OCTAVE_CLI)
     add_test(NAME octave_package COMMAND ${TESTS_DIR}/octave/package_test.sh
       ${PROJECT_SOURCE_DIR})
     set_tests_properties(mex_script_in_octave octave_package PROPERTIES LABELS other_hosts)
-    # pkg reads and writes the package lists of the machine unless told
-    # otherwise: the tests that run it take turns.
-    set_tests_properties(octave_package PROPERTIES RESOURCE_LOCK octave_package_lists)
   else()
     message(WARNING "mkoctfile not found (Debian octave-dev): the mex script and the Octave "
       "package are not tested")
@@ -31,9 +28,14 @@ if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
   else()
     add_test(NAME octave_parallel_workers COMMAND ${TESTS_DIR}/octave/run_in_octave.sh octave
       ${PLUGINS_DIST_DIR} ${TESTS_DIR}/octave/test_parallel.m)
-    # Four worker processes, which load the parallel package.
-    set_tests_properties(octave_parallel_workers PROPERTIES LABELS other_hosts PROCESSORS 4
-      RESOURCE_LOCK octave_package_lists)
+    # Four worker processes.
+    set_tests_properties(octave_parallel_workers PROPERTIES LABELS other_hosts PROCESSORS 4)
+    # The same tasks on a cluster server on the loopback address, its workers
+    # loading the plug-ins from the unpacked archive.
+    add_test(NAME octave_cluster_server COMMAND ${TESTS_DIR}/octave/cluster_test.sh
+      ${PROJECT_SOURCE_DIR} ${PLUGINS_DIST_DIR})
+    set_tests_properties(octave_cluster_server PROPERTIES LABELS other_hosts
+      SKIP_RETURN_CODE 77 TIMEOUT 400)
   endif()
 endif()
 
