@@ -476,7 +476,10 @@ TEST(Rsum, ErrorsOfTheRecursionPersist)
 // The platform's truncation of a double to a 32-bit integer at both ends of
 // the range: a value whose truncation fits gives it, anything else gives
 // -2^31.  Each value goes through a volatile, so the conversion the build
-// compiles is the one that runs, not a constant the compiler folded.
+// compiles is the one that runs, not a constant the compiler folded.  A
+// range test that lets 2^31 through shows on ARM64, whose conversion
+// saturates to 2^31 - 1; on x86-64 the processor's answer is -2^31 anyway,
+// and the sanitized build's float-cast-overflow check reports it.
 TEST(Conversion, ToInt32TruncatedAtTheEndsOfTheRange)
 {
     const double two31 = 2147483648.0;
