@@ -5,24 +5,24 @@
 # GTest::gtest_main target.
 #
 #   add_platform_kernel_tests(PREFIX PLATFORM OPTION...)
-# makes the library PREFIX_kernels from the sources VFIR_<PLATFORM>_SOURCES
-# and RSUM_<PLATFORM>_SOURCES (KernelSources.cmake, PLATFORM in capitals),
-# compiled with the given options, and the test programs PREFIX_kernel_tests,
-# PREFIX_fast_kernel_tests and PREFIX_contraction_check.  The tests' own
-# reference loops are always compiled without contraction.
+# makes the library PREFIX_kernels, its sources (the build description's
+# for that platform) compiled with the given options and each source's own,
+# and the test programs PREFIX_kernel_tests, PREFIX_fast_kernel_tests and
+# PREFIX_contraction_check.  The tests' own reference loops are always
+# compiled without contraction.
 #   add_portable_kernel_tests(PREFIX OPTION...)
-# the same for the portable platform.
-include(${CMAKE_CURRENT_LIST_DIR}/KernelSources.cmake)
+# the same on the portable platform.
+include(${CMAKE_CURRENT_LIST_DIR}/BuildDescription.cmake)
 set(PORTABLE_KERNEL_TESTS kernel_tests fast_kernel_tests contraction_check)
 
 function(add_platform_kernel_tests prefix platform)
-  string(TOUPPER ${platform} upper)
-  set(sources ${VFIR_${upper}_SOURCES} ${RSUM_${upper}_SOURCES})
-  list(TRANSFORM sources PREPEND "${PLUGINS_SOURCE_DIR}/")
+  build_description_sources(sources ${platform} k__vfir k__rsum KERNELS)
   add_library(${prefix}_kernels STATIC ${sources})
-  target_include_directories(${prefix}_kernels PUBLIC ${PLUGINS_SOURCE_DIR}/kernels
-    ${PLUGINS_SOURCE_DIR}/kernels/platform/${platform})
+  build_description_includes(includes ${platform})
+  list(REMOVE_ITEM includes "${BUILD_DESCRIPTION_ROOT}/plugins")
+  target_include_directories(${prefix}_kernels PUBLIC ${includes})
   target_compile_options(${prefix}_kernels PRIVATE ${ARGN})
+  build_description_source_options(${prefix}_kernels)
   foreach(suite ${PORTABLE_KERNEL_TESTS})
     add_executable(${prefix}_${suite} ${PLUGINS_SOURCE_DIR}/tests/${suite}.cpp)
     target_include_directories(${prefix}_${suite} PRIVATE ${PLUGINS_SOURCE_DIR}/tests)

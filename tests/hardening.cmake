@@ -1,4 +1,4 @@
-# Proof that bad input is harmless (the README section "Hardening"):
+# Proof that bad input is harmless (docs/testing.md, "Hardening"):
 #   sanitized_*      the kernel and gateway tests under AddressSanitizer and
 #                    UndefinedBehaviorSanitizer
 #   fuzz_*           a bounded libFuzzer campaign per gateway (clang)
@@ -25,12 +25,12 @@ endfunction()
 
 # ------------------------------------------------ ASan + UBSan (this compiler)
 
-kernel_source_options(${PROJECT_SOURCE_DIR})
 add_library(sanitized_kernels STATIC ${LINUX_KERNEL_SOURCES})
 target_include_directories(sanitized_kernels PUBLIC ${LINUX_KERNEL_INCLUDES})
 target_compile_definitions(sanitized_kernels PUBLIC ${KERNEL_TEST_DEFINITIONS})
 set_target_properties(sanitized_kernels PROPERTIES POSITION_INDEPENDENT_CODE ON)
 hardening_instrument(sanitized_kernels)
+build_description_source_options(sanitized_kernels)
 
 # Built at -O1 with instrumentation, this object is where a shared inline
 # function is most likely kept out of line: it must still be its own.
@@ -88,6 +88,7 @@ target_include_directories(tsan_reentrancy_tests PRIVATE ${LINUX_KERNEL_INCLUDES
 target_compile_definitions(tsan_reentrancy_tests PRIVATE ${KERNEL_TEST_DEFINITIONS})
 target_compile_options(tsan_reentrancy_tests PRIVATE ${HARDENING_CODEGEN} -fsanitize=thread)
 target_link_options(tsan_reentrancy_tests PRIVATE -fsanitize=thread)
+build_description_source_options(tsan_reentrancy_tests)
 target_link_libraries(tsan_reentrancy_tests PRIVATE GTest::gtest_main Threads::Threads)
 add_test(NAME tsan_reentrancy_tests COMMAND tsan_reentrancy_tests)
 set_tests_properties(tsan_reentrancy_tests PROPERTIES ENVIRONMENT

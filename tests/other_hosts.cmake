@@ -11,7 +11,11 @@ if(OCTAVE_CLI)
     # The package, made from the sources and installed into a fresh prefix.
     add_test(NAME octave_package COMMAND ${TESTS_DIR}/octave/package_test.sh
       ${PROJECT_SOURCE_DIR})
-    set_tests_properties(mex_script_in_octave octave_package PROPERTIES LABELS other_hosts)
+    # The three readers of the build description plan the same compilations.
+    add_test(NAME build_description_readers_agree
+      COMMAND ${TESTS_DIR}/build_description/readers_agree.sh ${PROJECT_SOURCE_DIR})
+    set_tests_properties(mex_script_in_octave octave_package build_description_readers_agree
+      PROPERTIES LABELS other_hosts)
   else()
     message(WARNING "mkoctfile not found (Debian octave-dev): the mex script and the Octave "
       "package are not tested")
@@ -28,15 +32,23 @@ if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
   else()
     add_test(NAME octave_parallel_workers COMMAND ${TESTS_DIR}/octave/run_in_octave.sh octave
       ${PLUGINS_DIST_DIR} ${TESTS_DIR}/octave/test_parallel.m)
-    set_tests_properties(octave_parallel_workers PROPERTIES LABELS other_hosts)
+    # Four worker processes.
+    set_tests_properties(octave_parallel_workers PROPERTIES LABELS other_hosts PROCESSORS 4)
+    # The same tasks on a cluster server on the loopback address, its workers
+    # loading the plug-ins from the unpacked archive.
+    add_test(NAME octave_cluster_server COMMAND ${TESTS_DIR}/octave/cluster_test.sh
+      ${PROJECT_SOURCE_DIR} ${PLUGINS_DIST_DIR})
+    set_tests_properties(octave_cluster_server PROPERTIES LABELS other_hosts
+      SKIP_RETURN_CODE 77 TIMEOUT 400)
   endif()
 endif()
 
 # The portable kernels, built for this machine with the deliverables'
-# options, so that the portable code is checked on every run.
+# options, so that the portable code is checked on every run; a warning
+# fails the build.
 set(PLUGINS_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 include(${PROJECT_SOURCE_DIR}/cmake/PortableKernels.cmake)
-add_portable_kernel_tests(portable ${PLUGIN_COMPILE_OPTIONS})
+add_portable_kernel_tests(portable ${PLUGIN_COMPILE_OPTIONS} -Werror)
 foreach(suite ${PORTABLE_KERNEL_TESTS})
   add_test(NAME portable_${suite} COMMAND portable_${suite})
 endforeach()
@@ -46,11 +58,12 @@ target_link_libraries(contraction_check PRIVATE linux_kernels GTest::gtest_main)
 target_compile_options(contraction_check PRIVATE ${KERNEL_TEST_OPTIONS})
 add_test(NAME contraction_check COMMAND contraction_check)
 
-# The same tests on ARM64, on the portable kernels and on the ARM64 platform's
-# (NEON), and the gateway tests with both plug-ins on the platform the
-# compiler's target picks (aarch64): cross-built with GCC and with clang
+# The same tests on ARM64, on the portable kernels and on the ARM64
+# platform's (NEON), and the contraction check and the gateway tests with
+# the kernels and both plug-ins as the builds outside CMake compile them
+# there (the aarch64 platform): cross-built with GCC and with clang
 # (tests/aarch64/), run under qemu's user-mode emulator with the cross
-# sysroot; and the built code checked for fused multiply-adds.
+# sysroot; and the built code read back for fused multiply-adds.
 find_program(QEMU_AARCH64 qemu-aarch64)
 find_program(AARCH64_GXX aarch64-linux-gnu-g++)
 find_program(AARCH64_CLANGXX NAMES clang++ clang++-14)
@@ -59,7 +72,7 @@ set(AARCH64_SYSROOT /usr/aarch64-linux-gnu)
 if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND AARCH64_OBJDUMP AND
    EXISTS ${AARCH64_SYSROOT}/lib)
   include(ExternalProject)
-  set(aarch64_suites ${PORTABLE_KERNEL_TESTS} gateway_tests)
+  set(aarch64_suites ${PORTABLE_KERNEL_TESTS} route_contraction_check gateway_tests)
   foreach(suite ${PORTABLE_KERNEL_TESTS})
     list(APPEND aarch64_suites neon_${suite})
   endforeach()
@@ -83,10 +96,17 @@ if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND AARCH64_OBJDUMP AND
         COMMAND ${QEMU_AARCH64} -L ${AARCH64_SYSROOT} ${binary_dir}/aarch64_${suite})
       set_tests_properties(aarch64_${compiler}_${suite} PROPERTIES LABELS other_hosts TIMEOUT 600)
     endforeach()
+    # Under emulation the fast-path sweeps leave out their longest calls,
+    # which the native runs of the same sweeps make (fast_kernel_tests.cpp).
+    set_tests_properties(aarch64_${compiler}_fast_kernel_tests
+      aarch64_${compiler}_neon_fast_kernel_tests PROPERTIES ENVIRONMENT FAST_KERNEL_SWEEP=short)
+    # No fused multiply-add in any of the code built, and the NEON path in
+    # the plug-ins built as the routes outside CMake build them.
     add_test(NAME aarch64_${compiler}_no_fused_multiply_add
       COMMAND ${TESTS_DIR}/no_fused_multiply_add.sh ${AARCH64_OBJDUMP}
         ${binary_dir}/dist/k__vfir.mexa64 ${binary_dir}/dist/k__rsum.mexa64
-        ${binary_dir}/libaarch64_kernels.a ${binary_dir}/libaarch64_neon_kernels.a)
+        ${binary_dir}/libaarch64_kernels.a ${binary_dir}/libaarch64_neon_kernels.a
+        ${binary_dir}/libaarch64_route_kernels.a)
     set_tests_properties(aarch64_${compiler}_no_fused_multiply_add PROPERTIES LABELS other_hosts)
   endforeach()
 else()

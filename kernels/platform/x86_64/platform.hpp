@@ -1,12 +1,12 @@
 // Platform arithmetic of the x86-64 builds made with GCC or clang (64-bit
 // Linux and 64-bit Windows; Microsoft's compiler on x86-64 takes the
-// portable platform, by_compiler/choice.hpp): IEEE double on SSE2, every
-// operation rounded to double.  Each folder under kernels/platform/ holds one arithmetic (this
-// one: SSE2 doubles; x87: the 32-bit Windows build), and each header of that
-// name holds every arithmetic difference of its builds; the build picks one
-// by its include path.  The rules for conversions, element indices and
-// read-back are those of IEEE double in standard C++ (../double_rules.hpp),
-// shared with the portable platform.
+// portable platform, build_description.mk): IEEE double on SSE2, every
+// operation rounded to double.  Each folder under kernels/platform/ holds
+// one arithmetic (this one: SSE2 doubles; x87: the 32-bit Windows build),
+// and each header of that name holds every arithmetic difference of its
+// builds; the build picks one by its include path.  The rules for
+// conversions, element indices and read-back are those of IEEE double in
+// standard C++ (../double_rules.hpp), shared with the portable platform.
 //
 // Operand order.  When both operands of an SSE2 addition or multiplication
 // are NaN, the result is the first operand's NaN (quieted).  Which operand

@@ -17,7 +17,7 @@ namespace {
 
 using namespace vfir_blocks;
 
-// Asking the processor whether it has AVX2 costs two cpuid instructions,
+// Asking the processor whether it has AVX2 costs three cpuid instructions,
 // which a hypervisor may trap: about 0.9 us each on the machine measured
 // (bench/RESULTS.md), as much as several thousand terms.  Below this many
 // body terms the call runs the SSE2 path without asking; from it on, the
