@@ -22,6 +22,16 @@
 
 namespace vfir_blocks {
 
+// One term of V vectors of sums s, the samples from x on: the product of
+// each lane's sample and tap rounded, then added.
+template <class Ops, int V, class Column, class Taps>
+inline void addTerm(typename Ops::Vec* s, const double* x, const Column& column, const Taps& taps)
+{
+#pragma GCC unroll 8
+    for (int v = 0; v < V; ++v)
+        s[v] = Ops::addToSum(s[v], Ops::product(Ops::load(x + Ops::lanes * v), taps.lane(column, v)));
+}
+
 // V vectors of body outputs from i, each lane's taps from `taps`, every
 // term the product rounded and then added (vfir_blocks.hpp); the loop over
 // the terms unrolled four times where `unrolled` (blocks that mix loads
@@ -39,20 +49,13 @@ inline void vectorOutputs(const Call& c, Index i, const Taps& taps)
         s[v] = Ops::load(out + lanes * v);
     const Index stride = tapStride(c);
     Index tap = lastTapOffset(c);
-    auto term = [&](Index m) {
-        const auto column = taps.column(tap);
-#pragma GCC unroll 8
-        for (int v = 0; v < V; ++v)
-            s[v] = Ops::addToSum(s[v],
-                                 Ops::product(Ops::load(x + m + lanes * v), taps.lane(column, v)));
-    };
     if constexpr (unrolled) {
 #pragma GCC unroll 4
         for (Index m = 0; m < c.taps; ++m, tap -= stride)
-            term(m);
+            addTerm<Ops, V>(s, x + m, taps.column(tap), taps);
     } else {
         for (Index m = 0; m < c.taps; ++m, tap -= stride)
-            term(m);
+            addTerm<Ops, V>(s, x + m, taps.column(tap), taps);
     }
 #pragma GCC unroll 8
     for (int v = 0; v < V; ++v)
