@@ -3,7 +3,8 @@
 # in Octave's package layout (one folder k__vfir_rsum-<version>/):
 #   DESCRIPTION, COPYING (the LICENSE), INDEX   packaging/octave/, LICENSE
 #   post_install.m      moves the help texts beside the compiled plug-ins
-#   inst/               the help texts k__vfir.m, k__rsum.m
+#   inst/               the help texts k__vfir.m, k__rsum.m, and the
+#                       wrappers (wrappers/, with their private/ folder)
 #   src/                the gateway and kernel sources (every platform), the
 #                       Makefile that builds both with mkoctfile, and the
 #                       test blocks (*-tst) that "pkg test" runs
@@ -33,6 +34,7 @@ sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$(date -u -d "@$stamp" +%F)/" \
 cp "$root/LICENSE" "$top/COPYING"
 cp "$root/packaging/octave/INDEX" "$root/packaging/octave/post_install.m" "$top/"
 cp "$root/plugins/k__vfir.m" "$root/plugins/k__rsum.m" "$top/inst/"
+cp -R "$root/wrappers/." "$top/inst/"
 cp "$root/packaging/octave/Makefile" "$root/tests/octave/k__vfir-tst" \
   "$root/tests/octave/k__rsum-tst" "$top/src/"
 (cd "$root" && find kernels plugins -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) \

@@ -45,10 +45,12 @@ function y = vfirfilter (Bank, Select, x, Shift)
 %   single result would be a rounding of it), sparse ones (convert with
 %   FULL), a complex BANK, SELECT or SHIFT, arrays of more than two
 %   dimensions, fractional selectors and shifts (which K__VFIR would
-%   truncate), and a BANK that is a column while every selector is 1: a
-%   column is A filters of one tap each, and when SELECT uses only the
-%   first of them the taps of one filter were surely meant, as a row.
-%   (A column BANK with other selectors is a bank of gains, and works.)
+%   truncate), and a column BANK with the scalar SELECT 1 for a signal of
+%   more than one sample: a column is A filters of one tap each, and one
+%   selector for every output picks only the first of them, so the taps
+%   of one filter were surely meant, as a row.  (A column BANK with a
+%   selector per sample is a bank of gains, and works even when every
+%   selector happens to be 1.)
 %
 %   Example: a 3-tap moving average that switches to a difference halfway.
 %     x = sin((1:8) / 2);
@@ -71,7 +73,7 @@ function y = vfirfilter (Bank, Select, x, Shift)
 %     "vfirfilter: SELECT(I) = V is not a row of BANK: each selector must be a whole number from 1 to A"
 %         the first bad selector, by its index (SELECT(I,J) in a matrix)
 %         and its value
-%     "vfirfilter: BANK is a column of A one-tap filters and every selector is 1: give the taps of one filter as a row, BANK.'"
+%     "vfirfilter: BANK is a column of A one-tap filters and SELECT is 1 for every output: give the taps of one filter as a row, BANK.'"
 %
 %   See also VFIRSTREAM, K__VFIR, FILTER, RUNSUM.
   if nargin < 3
@@ -107,9 +109,9 @@ function y = vfirfilter (Bank, Select, x, Shift)
   end
   rows = size (Bank, 1);
   requireRows ('vfirfilter', Select, rows);
-  if size (Bank, 2) == 1 && rows > 1 && ~isempty (Select) && all (Select(:) == 1)
+  if size (Bank, 2) == 1 && rows > 1 && numel (Select) == 1 && Select == 1 && n > 1
     error ('vfirfilter:columnBank', ...
-           'vfirfilter: BANK is a column of %d one-tap filters and every selector is 1: give the taps of one filter as a row, BANK.''', ...
+           'vfirfilter: BANK is a column of %d one-tap filters and SELECT is 1 for every output: give the taps of one filter as a row, BANK.''', ...
            rows);
   end
 
