@@ -37,15 +37,25 @@ function y = runsum (x, Width, Ahead)
 %   a NaN or Inf makes every later output NaN or Inf.  MOVSUM re-sums the
 %   windows: it agrees within rounding, and bit for bit when every partial
 %   sum is exact (whole numbers below 2^53, say).
-%   Moving energy shows it: X = [1e4 * s(1:256); 1e-4 * s(257:end)] for a
-%   noise s, and E = RUNSUM(X .^ 2, 256).  The burst's window sums are about
-%   1e10, and their rounding residue, some 1e-5, stays in every later output,
-%   while the true sums of the quiet part are about 3e-6: most of them come
-%   out negative, and SQRT(E) is complex.  The remedies:
+%   Moving energy shows what that means.  A burst of 256 samples near 1e4
+%   followed by quiet noise near 1e-4,
+%     s = sin(2.1 * (1:10000)' .^ 2);
+%     x = [1e4 * s(1:256); 1e-4 * s(257:end)];
+%     e = runsum(x .^ 2, 256);
+%   gives window sums near 1e10 during the burst; the rounding residue they
+%   leave, some -1e-5, stays in every later output, while the true sums
+%   there lie between 1.17e-6 and about 3e-6.  All 9489 outputs from 512 on
+%   are negative (the smallest -7.48e-6), and SQRT(E) is complex.  With
+%   another signal the residue may as well be positive: then the energies
+%   come out too large instead.  The remedies:
 %   - Frames: sum L outputs at a time, each frame a new call that restarts
-%     the recursion on its own samples (the recipe below).  An error, or a
-%     NaN, then reaches no further than the end of the frame after it: at
-%     most L + WIDTH - 1 outputs.  Each frame costs WIDTH - 1 more samples.
+%     the recursion on its own samples (the recipe below).  The residue of
+%     a burst then ends with the frame that holds it (with frames of 1024
+%     outputs here: outputs 512 to 1024 stay negative, none after), and a
+%     NaN reaches at most L + WIDTH - 1 outputs (for 0 <= AHEAD < WIDTH)
+%     instead of all later ones: one NaN at sample 100 of 1000 with WIDTH
+%     10 makes 901 outputs NaN in one call, 10 in MOVSUM, and at most 109
+%     in frames of 100.  Each frame reads WIDTH - 1 samples more.
 %   - Clamping, for sums that cannot be negative: E = MAX(RUNSUM(X .^ 2, W), 0),
 %     and SQRT(E) for a moving RMS.  It removes the sign, not the error.
 %
