@@ -403,6 +403,9 @@ else
     framed = runsum_in_frames(recipe, x, 10, 0, L);
     reach = find(isnan(framed));
     failed += expect_equal(sprintf('a NaN in frames of %d: from its output', L), reach(1), 100);
+    if L == 100
+      failed += expect_equal('a NaN in frames of 100: to the end of the next frame', reach(end), 200);
+    end
     if numel(reach) > L + 10 - 1 || !isequal(reach', reach(1):reach(end))
       printf('FAIL a NaN in frames of %d reaches %d outputs\n', L, numel(reach));
       failed += 1;
@@ -418,15 +421,17 @@ else
   energy = runsum(x .^ 2, W);
   exact = movsum(x .^ 2, [W - 1 0]);
   quiet = 2 * W:numel(x);
-  if !(all(energy(quiet) < 0) && min(exact(quiet)) > 0)
-    printf('FAIL moving energy in one call: %d negative outputs of %d\n', ...
-           nnz(energy(quiet) < 0), numel(quiet));
-    failed += 1;
-  end
+  % The numbers the help texts quote.
+  failed += expect_equal('moving energy: negative outputs from 512 on', nnz(energy(quiet) < 0), 9489);
+  failed += expect_equal('moving energy: the smallest, the true range, the residue', ...
+                         sprintf('%.3g %.3g %.2g %.2g', min(energy(quiet)), min(exact(quiet)), ...
+                                 max(exact(quiet)), energy(end) - exact(end)), ...
+                         '-7.48e-06 1.17e-06 1.4e-06 -8.7e-06');
   framed = runsum_in_frames(recipe, x .^ 2, W, 0, 1024);
-  after = 2049:numel(x);
-  if any(framed(after) < 0) || max(abs(framed(after) - exact(after)) ./ exact(after)) > 1e-12
-    printf('FAIL moving energy in frames of 1024: still off after the burst''s next frame\n');
+  failed += expect_equal('moving energy in frames of 1024: the negative ones', find(framed < 0)', 512:1024);
+  after = 1025:numel(x);
+  if max(abs(framed(after) - exact(after)) ./ exact(after)) > 1e-12
+    printf('FAIL moving energy in frames of 1024: still off after the burst''s frame\n');
     failed += 1;
   end
   failed += expect_equal('moving energy clamped', nnz(max(energy, 0) < 0), 0);
