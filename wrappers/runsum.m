@@ -43,7 +43,7 @@ function y = runsum (x, Width, Ahead)
 %     x = [1e4 * s(1:256); 1e-4 * s(257:end)];
 %     e = runsum(x .^ 2, 256);
 %   gives window sums near 1e10 during the burst; the rounding residue they
-%   leave, about -8.7e-6, stays in every later output, while the true sums
+%   leave, about -8.65e-6, stays in every later output, while the true sums
 %   there lie between 1.17e-6 and 1.4e-6.  All 9489 outputs from 512 on
 %   are negative (the smallest -7.48e-6), and SQRT(E) is complex.  With
 %   another signal the residue may as well be positive: then the energies
