@@ -86,7 +86,7 @@ function y = runsum (x, Width, Ahead)
 %     runsum(1:6, 3, 1)       % [3 6 9 12 15 11], centred
 %
 %   Errors (N samples per channel):
-%     "runsum: called with M arguments: use Y = runsum (X, WIDTH) or Y = runsum (X, WIDTH, AHEAD)"
+%     "runsum: called with too few arguments: use Y = runsum (X, WIDTH) or Y = runsum (X, WIDTH, AHEAD)"
 %     "runsum: X must be double, not CLASS"  (also WIDTH, AHEAD)
 %     "runsum: X must be full, not sparse"  (also WIDTH, AHEAD)
 %     "runsum: WIDTH must be real, not complex"  (also AHEAD)
@@ -99,8 +99,7 @@ function y = runsum (x, Width, Ahead)
 %   See also RUNSUMSTREAM, K__RSUM, MOVSUM, CUMSUM, VFIRFILTER.
   if nargin < 2
     error ('runsum:nargin', ...
-           'runsum: called with %d arguments: use Y = runsum (X, WIDTH) or Y = runsum (X, WIDTH, AHEAD)', ...
-           nargin);
+           'runsum: called with too few arguments: use Y = runsum (X, WIDTH) or Y = runsum (X, WIDTH, AHEAD)');
   end
   if nargin < 3
     Ahead = 0;

@@ -32,6 +32,8 @@ function [y, state] = runsumstream (varargin)
 %   may be complex, as in RUNSUM.  One stream is one signal: for several
 %   channels, keep one state for each.  Refused arguments and the messages
 %   are those of RUNSUM, headed by "runsumstream:", and:
+%     "runsumstream: called with M arguments: use STATE = runsumstream (WIDTH) or STATE = runsumstream (WIDTH, AHEAD)"
+%     "runsumstream: called with M arguments: use [Y, STATE] = runsumstream (STATE, X) or Y = runsumstream (STATE)"
 %     "runsumstream: STATE must be a state that runsumstream returned"
 %     "runsumstream: the stream has ended: start a new one with runsumstream (WIDTH, AHEAD)"
 %     "runsumstream: X must be a vector (one block of one signal), not RxC"

@@ -59,7 +59,7 @@ function y = vfirfilter (Bank, Select, x, Shift)
 %     Y = vfirfilter(bank, randi(size(bank, 1), 1000, 4), randn(1000, 4));
 %
 %   Errors (N samples per channel, C channels, A rows of BANK):
-%     "vfirfilter: called with M arguments: use Y = vfirfilter (BANK, SELECT, X) or Y = vfirfilter (BANK, SELECT, X, SHIFT)"
+%     "vfirfilter: called with too few arguments: use Y = vfirfilter (BANK, SELECT, X) or Y = vfirfilter (BANK, SELECT, X, SHIFT)"
 %     "vfirfilter: BANK must be double, not CLASS"  (also SELECT, X, SHIFT)
 %     "vfirfilter: BANK must be full, not sparse"  (also SELECT, X, SHIFT)
 %     "vfirfilter: BANK must be real, not complex"  (also SELECT, SHIFT)
@@ -78,8 +78,7 @@ function y = vfirfilter (Bank, Select, x, Shift)
 %   See also VFIRSTREAM, K__VFIR, FILTER, RUNSUM.
   if nargin < 3
     error ('vfirfilter:nargin', ...
-           'vfirfilter: called with %d arguments: use Y = vfirfilter (BANK, SELECT, X) or Y = vfirfilter (BANK, SELECT, X, SHIFT)', ...
-           nargin);
+           'vfirfilter: called with too few arguments: use Y = vfirfilter (BANK, SELECT, X) or Y = vfirfilter (BANK, SELECT, X, SHIFT)');
   end
   if nargin < 4
     Shift = 0;

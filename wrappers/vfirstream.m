@@ -28,9 +28,10 @@ function [y, state] = vfirstream (varargin)
 %   may be complex, as in VFIRFILTER.  One stream is one signal: for
 %   several channels, keep one state for each.  Unlike VFIRFILTER, a block
 %   cannot tell a column BANK of gains from a filter given as a column, so
-%   a column BANK is always A filters of one tap each here.  Refused
-%   arguments and the messages are those of VFIRFILTER, headed by
-%   "vfirstream:", and:
+%   a column BANK is always A filters of one tap each here.
+%   The refusals are those of VFIRFILTER, headed by "vfirstream:", and:
+%     "vfirstream: called with M arguments: use STATE = vfirstream (BANK) or STATE = vfirstream (BANK, SHIFT)"
+%     "vfirstream: called with M arguments: use [Y, STATE] = vfirstream (STATE, X, SELECT) or Y = vfirstream (STATE)"
 %     "vfirstream: STATE must be a state that vfirstream returned"
 %     "vfirstream: the stream has ended: start a new one with vfirstream (BANK, SHIFT)"
 %     "vfirstream: X must be a vector (one block of one signal), not RxC"

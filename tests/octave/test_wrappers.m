@@ -222,7 +222,7 @@ failed += expect_bits('runsum: empty x', runsum(zeros(1, 0), 3), zeros(1, 0));
 
 % Refusals: {call, message, the message as help quotes it}.
 refusals = {
-  @() vfirfilter(1, 1), 'vfirfilter: called with 2 arguments: use Y = vfirfilter (BANK, SELECT, X) or Y = vfirfilter (BANK, SELECT, X, SHIFT)', 'vfirfilter: called with M arguments:'
+  @() vfirfilter(1, 1), 'vfirfilter: called with too few arguments: use Y = vfirfilter (BANK, SELECT, X) or Y = vfirfilter (BANK, SELECT, X, SHIFT)', 'vfirfilter: called with too few arguments: use Y = vfirfilter (BANK, SELECT, X) or Y = vfirfilter (BANK, SELECT, X, SHIFT)'
   @() vfirfilter(single([1 2]), 1, [1 2]), 'vfirfilter: BANK must be double, not single', 'vfirfilter: BANK must be double, not CLASS'
   @() vfirfilter(1, int32([1 1]), [1 2]), 'vfirfilter: SELECT must be double, not int32', 'vfirfilter: BANK must be double, not CLASS'
   @() vfirfilter(1, 1, [true false]), 'vfirfilter: X must be double, not logical', 'vfirfilter: BANK must be double, not CLASS'
@@ -253,7 +253,7 @@ refusals = {
   @() vfirfilter([1 2], 1 + eps, [1 2]), 'vfirfilter: SELECT(1) = 1.0000000000000002 is not a row of BANK: each selector must be a whole number from 1 to 1', 'vfirfilter: SELECT(I) = V is not a row of BANK: each selector must be a whole number from 1 to A'
   @() vfirfilter([1; 2; 3], 1, [1 2]), 'vfirfilter: BANK is a column of 3 one-tap filters and SELECT is 1 for every output: give the taps of one filter as a row, BANK.''', 'vfirfilter: BANK is a column of A one-tap filters and SELECT is 1 for every output: give the taps of one filter as a row, BANK.'''
   @() vfirfilter([1; 2; 3], 1, ones(4, 2)), 'vfirfilter: BANK is a column of 3 one-tap filters and SELECT is 1 for every output: give the taps of one filter as a row, BANK.''', 'vfirfilter: BANK is a column of A one-tap filters and SELECT is 1 for every output: give the taps of one filter as a row, BANK.'''
-  @() runsum(1), 'runsum: called with 1 arguments: use Y = runsum (X, WIDTH) or Y = runsum (X, WIDTH, AHEAD)', 'runsum: called with M arguments:'
+  @() runsum(1), 'runsum: called with too few arguments: use Y = runsum (X, WIDTH) or Y = runsum (X, WIDTH, AHEAD)', 'runsum: called with too few arguments: use Y = runsum (X, WIDTH) or Y = runsum (X, WIDTH, AHEAD)'
   @() runsum(single([1 2]), 2), 'runsum: X must be double, not single', 'runsum: X must be double, not CLASS'
   @() runsum(int8([1 2]), 2), 'runsum: X must be double, not int8', 'runsum: X must be double, not CLASS'
   @() runsum('ab', 2), 'runsum: X must be double, not char', 'runsum: X must be double, not CLASS'
@@ -270,21 +270,21 @@ refusals = {
   @() runsum([1 2], 2, 0.5), 'runsum: AHEAD must be a whole number from -2^31 to 2^31-1, not 0.5', 'runsum: AHEAD must be a whole number from -2^31 to 2^31-1, not V'
   @() runsum([1 2], 2, 2^31), 'runsum: AHEAD must be a whole number from -2^31 to 2^31-1, not 2147483648', 'runsum: AHEAD must be a whole number from -2^31 to 2^31-1, not V'
   @() runsum(zeros(2^31, 0), 2), 'runsum: X is too large: 2^31 or more samples per channel', 'runsum: X is too large: 2^31 or more samples per channel'
-  @() vfirstream(1, 2, 3), 'vfirstream: called with 3 arguments: use STATE = vfirstream (BANK) or STATE = vfirstream (BANK, SHIFT)', ''
-  @() vfirstream(single(1)), 'vfirstream: BANK must be double, not single', ''
-  @() vfirstream(1, 0.5), 'vfirstream: SHIFT must be a whole number from -2^31 to 2^31-1, not 0.5', ''
+  @() vfirstream(1, 2, 3), 'vfirstream: called with 3 arguments: use STATE = vfirstream (BANK) or STATE = vfirstream (BANK, SHIFT)', 'vfirstream: called with M arguments: use STATE = vfirstream (BANK) or STATE = vfirstream (BANK, SHIFT)'
+  @() vfirstream(single(1)), 'vfirstream: BANK must be double, not single', 'those of VFIRFILTER, headed by "vfirstream:"'
+  @() vfirstream(1, 0.5), 'vfirstream: SHIFT must be a whole number from -2^31 to 2^31-1, not 0.5', 'those of VFIRFILTER, headed by "vfirstream:"'
   @() vfirstream(struct('kind', 'runsumstream'), 1, 1), 'vfirstream: STATE must be a state that vfirstream returned', 'vfirstream: STATE must be a state that vfirstream returned'
-  @() vfirstream(vfirstream(1), 1), 'vfirstream: called with 2 arguments: use [Y, STATE] = vfirstream (STATE, X, SELECT) or Y = vfirstream (STATE)', ''
+  @() vfirstream(vfirstream(1), 1), 'vfirstream: called with 2 arguments: use [Y, STATE] = vfirstream (STATE, X, SELECT) or Y = vfirstream (STATE)', 'vfirstream: called with M arguments: use [Y, STATE] = vfirstream (STATE, X, SELECT) or Y = vfirstream (STATE)'
   @() vfirstream(vfirstream(1), ones(2, 2), 1), 'vfirstream: X must be a vector (one block of one signal), not 2x2', 'vfirstream: X must be a vector (one block of one signal), not RxC'
-  @() vfirstream(vfirstream(1), [1 2], int8([1 1])), 'vfirstream: SELECT must be double, not int8', ''
+  @() vfirstream(vfirstream(1), [1 2], int8([1 1])), 'vfirstream: SELECT must be double, not int8', 'those of VFIRFILTER, headed by "vfirstream:"'
   @() vfirstream(vfirstream(1), [1 2 3], [1 1]), 'vfirstream: SELECT is 1x2: give a scalar or 3 row numbers, one per sample of X', 'vfirstream: SELECT is RxC: give a scalar or N row numbers, one per sample of X'
   @() vfirstream(vfirstream([1 2; 3 4]), [1 2 3], [2 1 3]), 'vfirstream: SELECT(3) = 3 is not a row of BANK: each selector must be a whole number from 1 to 2', 'vfirstream: SELECT(I) = V is not a row of BANK: each selector must be a whole number from 1 to A'
-  @() runsumstream(0), 'runsumstream: WIDTH must be a whole number from 1 to 2^31-1, not 0', ''
-  @() runsumstream(2, 1, 1), 'runsumstream: called with 3 arguments: use STATE = runsumstream (WIDTH) or STATE = runsumstream (WIDTH, AHEAD)', ''
+  @() runsumstream(0), 'runsumstream: WIDTH must be a whole number from 1 to 2^31-1, not 0', 'those of RUNSUM, headed by "runsumstream:"'
+  @() runsumstream(2, 1, 1), 'runsumstream: called with 3 arguments: use STATE = runsumstream (WIDTH) or STATE = runsumstream (WIDTH, AHEAD)', 'runsumstream: called with M arguments: use STATE = runsumstream (WIDTH) or STATE = runsumstream (WIDTH, AHEAD)'
   @() runsumstream(struct('kind', 'vfirstream')), 'runsumstream: STATE must be a state that runsumstream returned', 'runsumstream: STATE must be a state that runsumstream returned'
   @() runsumstream(runsumstream(2), ones(2, 2)), 'runsumstream: X must be a vector (one block of one signal), not 2x2', 'runsumstream: X must be a vector (one block of one signal), not RxC'
-  @() runsumstream(runsumstream(2), 'ab'), 'runsumstream: X must be double, not char', ''
-  @() runsumstream(runsumstream(2), 1, 2), 'runsumstream: called with 3 arguments: use [Y, STATE] = runsumstream (STATE, X) or Y = runsumstream (STATE)', ''
+  @() runsumstream(runsumstream(2), 'ab'), 'runsumstream: X must be double, not char', 'those of RUNSUM, headed by "runsumstream:"'
+  @() runsumstream(runsumstream(2), 1, 2), 'runsumstream: called with 3 arguments: use [Y, STATE] = runsumstream (STATE, X) or Y = runsumstream (STATE)', 'runsumstream: called with M arguments: use [Y, STATE] = runsumstream (STATE, X) or Y = runsumstream (STATE)'
 };
 for r = 1:rows(refusals)
   [call, message, documented] = refusals{r, :};
@@ -301,7 +301,7 @@ for r = 1:rows(refusals)
   % The help of the function refused quotes the message, its variable
   % parts written as words.
   caller = strtok(message, ':');
-  if !isempty(documented) && isempty(strfind(evalc(['help ' caller]), documented))
+  if isempty(strfind(evalc(['help ' caller]), documented))
     printf('FAIL help %s does not quote "%s"\n', caller, documented);
     failed += 1;
   end

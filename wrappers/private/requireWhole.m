@@ -15,8 +15,8 @@ function requireWhole (caller, name, value, lowest, highest)
 end
 
 function text = boundText (bound)
-  if abs (bound) == 2^31
-    text = sprintf ('%s2^31', repmat ('-', 1, bound < 0));
+  if bound == -2^31
+    text = '-2^31';
   elseif bound == 2^31 - 1
     text = '2^31-1';
   else
