@@ -12,7 +12,7 @@ function [y, state] = runsumstream (varargin)
 %   With AHEAD <= 0 every block returns as many outputs as it has samples,
 %   and the end returns none.  With AHEAD > 0 output i needs the samples up
 %   to i + AHEAD: each block returns the outputs whose look-ahead has
-%   arrived, and the end returns the last AHEAD outputs.
+%   arrived, always holding back the last AHEAD, and the end returns those.
 %
 %   K__RSUM forms each output from the previous one, and each call starts
 %   afresh with a sum of its first window, so no call can continue where
@@ -21,7 +21,8 @@ function [y, state] = runsumstream (varargin)
 %   leave the window), and RUNSUMSTREAM continues the recursion itself, in
 %   K__RSUM's order: the previous output plus the entering sample, minus
 %   the leaving one, each rounded to double, with CUMSUM adding them in
-%   sequence.  This gives the bits of the 64-bit builds of K__RSUM (the
+%   sequence (as Octave's does; the tests check it there, and MATLAB's is
+%   untried).  This gives the bits of the 64-bit builds of K__RSUM (the
 %   32-bit Windows build computes in the x87 unit and can differ).
 %
 %   To bound the rounding residue and a NaN instead, sum in frames, each

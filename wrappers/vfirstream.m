@@ -12,16 +12,17 @@ function [y, state] = vfirstream (varargin)
 %   With SHIFT <= 0 every block returns as many outputs as it has samples,
 %   and the end returns none.  With SHIFT > 0 output i needs the samples up
 %   to i + SHIFT: each block returns the outputs whose look-ahead has
-%   arrived, so the first SHIFT outputs come later, and the end returns the
-%   last SHIFT outputs, for which the signal has ended.
+%   arrived, always holding back the last SHIFT, and the end returns those,
+%   for which the signal has ended.
 %
 %   The state carries what the next outputs need: the last K-1-SHIFT
 %   samples before them (their history), and the samples and selectors of
 %   the outputs held back.  Each block is then one call of K__VFIR on that
 %   carried part and the new samples, so each output adds the same terms in
 %   the same order as in one call over the whole signal.  The carried
-%   history is filtered again with each block (its outputs are dropped):
-%   fewer than K*K terms per block, so use blocks longer than the filter.
+%   samples are filtered again with each block, their outputs dropped: at
+%   most (K-1)*K terms more per block for 0 <= SHIFT < K, so use blocks
+%   longer than the filter.
 %
 %   X may be a row or a column; Y has X's orientation (for a scalar or an
 %   empty X, that of the stream's earlier blocks, a column at first).  X
