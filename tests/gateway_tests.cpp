@@ -28,8 +28,8 @@ standin::MexFunction loadPlugin(const std::string& name)
     return reinterpret_cast<standin::MexFunction>(dlsym(handle, "mexFunction"));
 }
 
-// Runs each row that holds here, and adds each call's digest line to
-// `digests` when given.
+// Runs each row that holds here, with guard words around every argument,
+// and adds each call's digest line to `digests` when given.
 void runTable(const std::string& plugin, const std::vector<GatewayCase>& table,
               std::vector<std::string>* digests = nullptr)
 {
@@ -39,7 +39,7 @@ void runTable(const std::string& plugin, const std::vector<GatewayCase>& table,
         if (!cases::appliesTo(c, cases::Platform::x86_64))
             continue;
         SCOPED_TRACE(plugin + ": " + c.name);
-        cases::Call call = cases::buildCall(c);
+        cases::Call call = cases::buildCall(c, cases::Guards::around);
         const std::vector<double> before = cases::outValues(call);
         const standin::CallOutcome outcome = standin::callPlugin(
             entry, c.nlhs, static_cast<int>(call.prhs.size()), call.prhs.data());

@@ -28,7 +28,8 @@ if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
   else()
     add_test(NAME octave_parallel_workers COMMAND ${TESTS_DIR}/octave/run_in_octave.sh octave
       ${PLUGINS_DIST_DIR} ${TESTS_DIR}/octave/test_parallel.m)
-    set_tests_properties(octave_parallel_workers PROPERTIES LABELS other_hosts)
+    # Four worker processes.
+    set_tests_properties(octave_parallel_workers PROPERTIES LABELS other_hosts PROCESSORS 4)
     # The same tasks on a cluster server on the loopback address, its workers
     # loading the plug-ins from the unpacked archive.
     add_test(NAME octave_cluster_server COMMAND ${TESTS_DIR}/octave/cluster_test.sh
@@ -82,6 +83,10 @@ if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND EXISTS ${AARCH64_SYSROOT
         COMMAND ${QEMU_AARCH64} -L ${AARCH64_SYSROOT} ${binary_dir}/aarch64_${suite})
       set_tests_properties(aarch64_${compiler}_${suite} PROPERTIES LABELS other_hosts TIMEOUT 600)
     endforeach()
+    # Under emulation the fast-path sweeps leave out their longest calls,
+    # which the native runs of the same sweeps make (fast_kernel_tests.cpp).
+    set_tests_properties(aarch64_${compiler}_fast_kernel_tests PROPERTIES
+      ENVIRONMENT FAST_KERNEL_SWEEP=short)
   endforeach()
 else()
   message(WARNING "qemu-aarch64, the aarch64 cross toolchain or clang not found (scripts/setup.sh "
