@@ -3,8 +3,10 @@
 
 usage: matlab_syntax_check.py SOURCE_DIR
 
-The wrappers (wrappers/, with private/), the help texts (plugins/*.m) and
-build_with_mex.m run in MATLAB as well as in Octave, so their code may not
+The wrappers (wrappers/, with private/), the help texts (plugins/*.m), the
+version and self-test functions and the folder help (packaging/*.m and
+their templates *.m.in) and build_with_mex.m run in MATLAB as well as in
+Octave, so their code may not
 use what only Octave accepts: "!" and "!=" for not, "#" comments, "++",
 "+=" and the like, double-quoted strings, the keywords endif, endfor,
 endwhile, endfunction, endswitch, end_try_catch and unwind_protect, and
@@ -56,6 +58,7 @@ def code_of(line):
 def main(root):
     root = Path(root)
     files = sorted((root / "wrappers").rglob("*.m")) + sorted((root / "plugins").glob("*.m"))
+    files += sorted((root / "packaging").glob("*.m")) + sorted((root / "packaging").glob("*.m.in"))
     files.append(root / "build_with_mex.m")
     failures = []
     for path in files:
