@@ -14,9 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "cpu_features.hpp"
 #include "rsum_paths.hpp"
 #include "textbook_vfir.hpp"
 #include "vfir_paths.hpp"
+#ifdef BENCH_CEILINGS
+#include "ceilings.hpp"
+#endif
 
 namespace {
 
@@ -157,6 +161,57 @@ BENCHMARK(BM_vfirRows)
     ->ArgNames({"path", "A"})
     ->ArgsProduct({vectorVfirPaths, {2, 4, 16, 64}})
     ->Unit(benchmark::kMillisecond);
+
+#ifdef BENCH_CEILINGS
+
+// The ceilings of the paths' block loop (ceilings.hpp) on the data of the
+// BM_vfir and BM_vfirRows cases, interleaved with them: "per_term" is per
+// term the ceiling did (its whole blocks of the body).  Arguments: the
+// loop shape (a ceilings::Shape), the selection, A.
+void BM_vfirCeiling(benchmark::State& state)
+{
+    using ceilings::Shape;
+    const auto shape = static_cast<Shape>(state.range(0));
+    const bool avx2 = shape >= Shape::avx2OneRow;
+    if (avx2 && !platform::cpuHasAvx2()) {
+        state.SkipWithError("this processor or its OS cannot run AVX2");
+        return;
+    }
+    const auto kind = static_cast<Selection>(state.range(1));
+    const auto rows = static_cast<std::int32_t>(state.range(2));
+    std::vector<double> out(static_cast<std::size_t>(vfirN), 0.0);
+    const std::vector<double> signal = normalSamples(out.size(), 1);
+    const std::vector<double> bank = normalSamples(static_cast<std::size_t>(rows) * vfirK, 2);
+    const std::vector<double> select = selectors(out.size(), rows, kind);
+    const VfirCall call{out.data(), vfirN, signal.data(), bank.data(), rows, vfirK, select.data(),
+                        vfirShift};
+    std::int64_t terms = 0;
+    for (auto _ : state) {
+        terms = avx2 ? ceilings::avx2Ceiling(shape, call) : ceilings::sse2Ceiling(shape, call);
+        benchmark::DoNotOptimize(terms);
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_term"] = perItem(double(terms));
+}
+
+// Each shape on the selection it stands for: one row for runs, each lane's
+// row for random selectors.
+void ceilingArgs(benchmark::internal::Benchmark* b)
+{
+    using ceilings::Shape;
+    for (Shape shape : {Shape::scalarOneRow, Shape::sse2OneRow, Shape::avx2OneRow})
+        b->Args({static_cast<std::int64_t>(shape), runsOfRows, vfirRows});
+    for (Shape shape :
+         {Shape::scalarEachRow, Shape::sse2EachRow, Shape::avx2EachRow8, Shape::avx2EachRow16})
+        for (std::int64_t rows : {2, 4, 8, 16, 64})
+            b->Args({static_cast<std::int64_t>(shape), randomRows, rows});
+}
+BENCHMARK(BM_vfirCeiling)
+    ->ArgNames({"shape", "runs", "A"})
+    ->Apply(ceilingArgs)
+    ->Unit(benchmark::kMillisecond);
+
+#endif
 
 // Small calls, K = 32, A = 8, S = 15: the public entry against both vector
 // paths forced, where the AVX2 check at call time (three cpuid instructions,

@@ -60,8 +60,55 @@ def check(label, value, ok, target, judged=True):
     print(f"  {label:<58} {value:7.2f}   {target:<10} {verdict}")
 
 
+# The ceilings' loop shapes (bench/ceilings.hpp), by width: those for runs
+# on one row, then those for random selectors.
+CEILINGS = {"scalar": (("0",), ("1",)), "sse2": (("2",), ("3",)),
+            "avx2": (("4",), ("5", "6"))}
+# The width of each path's blocks; the public entry runs the widest here.
+WIDTH = {"plain": "scalar", "registers": "scalar", "sse2": "sse2", "avx2Loads": "avx2",
+         "avx2": "avx2", "public entry": "avx2"}
+
+
+def ceilings(c):
+    """Each path's ratio to the textbook loop and to the ceiling of its width:
+    its time over the ceiling's, per term (1.0 is the ceiling itself)."""
+    cases = [("1", "8", "BM_vfir/path:{p}/runs:1", 1.3)]
+    cases += [("0", a, "BM_vfir/path:{p}/runs:0" if a == "8" else "BM_vfirRows/path:{p}/A:" + a,
+               1.5) for a in ("2", "4", "8", "16", "64")]
+    if not any(k.startswith("BM_vfirCeiling/") for k in LOADED):
+        return
+    print("\nvfir against the ceilings of the block loop (bench/ceilings.hpp), K = 32, S = 15:")
+    print(f"  {'':<34}{'textbook /':>11}{'path /':>9}   ceiling ns/term")
+    print(f"  {'':<34}{'path':>11}{'ceiling':>9}")
+    for runs, a, name, goal in cases:
+        book = c(name.format(p="-2"))
+        print(f"  {RUNS[runs]}, A = {a}:")
+        for p in ("0",) + FAST:
+            t = c(name.format(p=p))
+            width = WIDTH.get(PATHS[p])
+            if t is None or width is None:
+                continue
+            shapes = CEILINGS[width][0 if runs == "1" else 1]
+            times = [c(f"BM_vfirCeiling/shape:{s}/runs:{runs}/A:{a}") for s in shapes]
+            times = [x for x in times if x is not None]
+            ceiling = min(times) if times else None
+            over = f"{t / ceiling:9.2f}" if ceiling else f"{'-':>9}"
+            books = f"{book / t:11.2f}" if book else f"{'-':>11}"
+            verdict = ""
+            if p == "-1" and ceiling:
+                verdict = f"   {ceiling * 1e9:.3f} ({width}); target <= {goal:g}: " + \
+                          ("met" if t / ceiling <= goal else "NOT MET")
+            elif ceiling:
+                verdict = f"   {ceiling * 1e9:.3f} ({width})"
+            print(f"    {PATHS[p]:<32}{books}{over}{verdict}")
+
+
+LOADED = {}
+
+
 def main(path):
     r = load(path)
+    LOADED.update(r)
 
     def c(name):
         return cost(r[name]) if name in r else None
@@ -100,6 +147,8 @@ def main(path):
                   f">= {goal:g}")
         if book and public:
             check(f"A = {a}: textbook / public entry", book / public, True, "", False)
+
+    ceilings(c)
 
     print("\nvfir small calls, K = 32, A = 8: public entry / faster of sse2 and avx2 forced")
     small = sorted({int(n.split("N:")[1].split("/")[0]) for n in r if n.startswith("BM_vfirSmall/")})
