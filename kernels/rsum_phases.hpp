@@ -33,9 +33,16 @@
 
 namespace kernels {
 
+// The walk works on its own copy of the carry: a local whose address is
+// never taken stays in registers even where the compiler does not inline
+// the walk into its caller (GCC for 64-bit Windows does not), while a carry
+// reached through a reference might share storage with Out, so that every
+// store into Out would send the running sum back to memory and through the
+// chain of additions.
 template <class Carry>
-void rsumWalkPhases(Carry& carry, Index n, const double* Signal, Index width, Index ahead)
+void rsumWalkPhases(const Carry& start, Index n, const double* Signal, Index width, Index ahead)
 {
+    Carry carry = start;
     if (n <= 0)
         return;
 
