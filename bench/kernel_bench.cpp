@@ -10,10 +10,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench_data.hpp"
 #include "cpu_features.hpp"
 #include "rsum_paths.hpp"
 #include "textbook_vfir.hpp"
@@ -24,33 +24,13 @@
 
 namespace {
 
-std::vector<double> normalSamples(std::size_t count, std::uint64_t seed)
-{
-    std::mt19937_64 rng(seed);
-    std::normal_distribution<double> normal(0.0, 1.0);
-    std::vector<double> v(count);
-    for (double& x : v)
-        x = normal(rng);
-    return v;
-}
+using bench_data::normalSamples;
 
 enum Selection { randomRows, runsOfRows };
 
-// Rows 1 .. rows, each output its own random row or runs of 64 to 256
-// outputs on one row.
 std::vector<double> selectors(std::size_t count, std::int32_t rows, Selection kind)
 {
-    std::mt19937_64 rng(7);
-    std::uniform_int_distribution<std::int32_t> row(1, rows);
-    std::uniform_int_distribution<int> runLength(64, 256);
-    std::vector<double> v(count);
-    for (std::size_t i = 0; i < count;) {
-        const double r = row(rng);
-        const int length = kind == runsOfRows ? runLength(rng) : 1;
-        for (int n = 0; n < length && i < count; ++n)
-            v[i++] = r;
-    }
-    return v;
+    return bench_data::selectors(count, rows, kind == runsOfRows);
 }
 
 benchmark::Counter perItem(double itemsPerIteration)

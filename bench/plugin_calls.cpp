@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include <dlfcn.h>
 #endif
 
+#include "bench_data.hpp"
 #include "hostmodel.hpp"
 
 namespace {
@@ -47,31 +47,8 @@ standin::MexFunction loadEntry(const std::string& path)
 #endif
 }
 
-std::vector<double> normalSamples(std::size_t count, unsigned seed)
-{
-    std::mt19937_64 rng(seed);
-    std::normal_distribution<double> normal(0.0, 1.0);
-    std::vector<double> v(count);
-    for (double& x : v)
-        x = normal(rng);
-    return v;
-}
-
-// Rows 1 .. rows: each output its own random row, or runs of 64 to 256.
-std::vector<double> selectors(std::size_t count, int rows, bool runs)
-{
-    std::mt19937_64 rng(7);
-    std::uniform_int_distribution<int> row(1, rows);
-    std::uniform_int_distribution<int> runLength(64, 256);
-    std::vector<double> v(count);
-    for (std::size_t i = 0; i < count;) {
-        const double r = row(rng);
-        const int length = runs ? runLength(rng) : 1;
-        for (int n = 0; n < length && i < count; ++n)
-            v[i++] = r;
-    }
-    return v;
-}
+using bench_data::normalSamples;
+using bench_data::selectors;
 
 struct Call {
     std::string name;
