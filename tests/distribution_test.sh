@@ -90,6 +90,12 @@ grep -q "^k__vfir and k__rsum $version:" "$top/INSTALL.txt" || {
   echo "FAIL: INSTALL.txt, Contents.m or k__vfir_rsum_version.m keeps a placeholder"; failed=1; }
 grep -qF "$name-src.zip" "$top/INSTALL.txt" || {
   echo "FAIL: INSTALL.txt does not name the source archive $name-src.zip"; failed=1; }
+# Each section of the guide that INSTALL.txt sends the reader to exists.
+{ grep -o 'README\.md, "[^"]*"' "$top/INSTALL.txt" || true; } | sed 's/^README\.md, "//; s/"$//' |
+  while IFS= read -r section; do
+    grep -qx "#\{1,6\} $section" "$top/README.md" || {
+      echo "FAIL: INSTALL.txt names the README section \"$section\", which README.md lacks"; exit 1; }
+  done || failed=1
 [ "$(grep -m1 '^Version ' "$top/NEWS")" = "Version $version" ] || {
   echo "FAIL: the newest entry of NEWS is not version $version"; failed=1; }
 grep -qx "version: \"$version\"" "$top/CITATION.cff" || {
