@@ -167,6 +167,10 @@ failed += expect_bits('vfirfilter: complex by parts', vfirfilter(bank, sel, z, 1
 failed += expect_bits('vfirfilter: complex matrix by parts', vfirfilter(bank, selEach(1:40, 1:2), [z, 2 * z]), ...
                       complex(vfirfilter(bank, selEach(1:40, 1:2), real([z, 2 * z])), ...
                               vfirfilter(bank, selEach(1:40, 1:2), imag([z, 2 * z]))));
+% An Inf or NaN in one part leaves the other part alone (z * 1i would not).
+w = complex([1 2 3 4], [Inf 0 NaN 0]);
+failed += expect_bits('vfirfilter: complex with Inf and NaN parts', vfirfilter([1 1], 1, w), ...
+                      complex([1 3 5 7], [Inf Inf NaN NaN]));
 failed += expect_bits('vfirfilter: a column Bank of gains', vfirfilter([3; 5], [1 2 2 1], [1 2 4 8]), [3 10 20 24]);
 failed += expect_bits('vfirfilter: gains, every selector 1', vfirfilter([3; 5], [1 1], [1 2]), [3 6]);
 failed += expect_bits('vfirfilter: gains, one sample', vfirfilter([3; 5], 1, 2), 6);
@@ -216,6 +220,8 @@ z = complex(randn(30, 1), randn(30, 1));
 failed += expect_bits('runsum: channels', runsum(x, 4, 1), ...
                       [rsum_call(x(:, 1), 4, 1), rsum_call(x(:, 2), 4, 1), rsum_call(x(:, 3), 4, 1)]);
 failed += expect_bits('runsum: complex by parts', runsum(z, 5), complex(runsum(real(z), 5), runsum(imag(z), 5)));
+failed += expect_bits('runsum: complex with Inf and NaN parts', runsum(complex([1 2 3], [Inf 0 NaN]), 2), ...
+                      complex([1 3 5], [Inf Inf NaN]));
 failed += expect_bits('runsum: the example', runsum((1:6)', 3), [1 3 6 9 12 15]');
 failed += expect_bits('runsum: the centred example', runsum(1:6, 3, 1), [3 6 9 12 15 11]);
 failed += expect_bits('runsum: empty x', runsum(zeros(1, 0), 3), zeros(1, 0));
