@@ -376,6 +376,18 @@ c = runsumstream(s);
 failed += expect_bits('runsumstream: a row block', a, [3 7]);
 failed += expect_bits('runsumstream: a column block', b, [14; 28; 56]);
 failed += expect_bits('runsumstream: the end', c, 48);
+% A scalar block keeps the orientation of the blocks before it, and so
+% does the end after it.
+whole = vfirfilter([1 10 100], 1, [1; 2; 4; 8], 2);
+s = vfirstream([1 10 100], 2);
+[a, s] = vfirstream(s, [1; 2; 4], 1);
+[b, s] = vfirstream(s, 8, 1);
+failed += expect_bits('vfirstream: the end after a scalar block', vfirstream(s), whole(3:4));
+whole = runsum([1; 2; 4; 8], 3, 2);
+s = runsumstream(3, 2);
+[a, s] = runsumstream(s, [1; 2; 4]);
+[b, s] = runsumstream(s, 8);
+failed += expect_bits('runsumstream: the end after a scalar block', runsumstream(s), whole(3:4));
 
 % Frames restart the recursion: the recipe of help runsum gives the window
 % sums within rounding, and a NaN reaches no further than the frame after
