@@ -29,9 +29,10 @@ standin::MexFunction loadPlugin(const std::string& name)
 }
 
 // Runs each row that holds here, and adds each call's digest line to
-// `digests` when given.
+// `digests` when given, with NaN results hashed by `rule`.
 void runTable(const std::string& plugin, const std::vector<GatewayCase>& table,
-              std::vector<std::string>* digests = nullptr)
+              std::vector<std::string>* digests = nullptr,
+              sweep::DefaultNan rule = sweep::DefaultNan::negative)
 {
     const standin::MexFunction entry = loadPlugin(plugin);
     ASSERT_NE(entry, nullptr);
@@ -46,7 +47,7 @@ void runTable(const std::string& plugin, const std::vector<GatewayCase>& table,
         EXPECT_EQ(cases::mismatch(c, before, call, outcome), "");
         if (digests)
             digests->push_back(sweep::digestLine(
-                plugin, c.name, sweep::digest(outcome, cases::outValues(call))));
+                plugin, c.name, sweep::digest(outcome, cases::outValues(call), rule)));
     }
 }
 
@@ -58,19 +59,16 @@ TEST(VfirGateway, SweepAgainstReferenceLoops) { runTable("k__vfir", sweep::vfirC
 
 TEST(RsumGateway, SweepAgainstReferenceLoops) { runTable("k__rsum", sweep::rsumCalls()); }
 
-// The digest file the 64-bit Windows test host wrote for the same tables
-// (named by MEXW64_DIGESTS; skipped without it): every call must give the
-// same outcome and the same bits of Out here.
-TEST(SameBitsAsMexw64, CaseTablesAndSweeps)
+// Every call of the tables here and in another build's digest file gives
+// the same outcome and the same bits of Out, the NaNs that an operation
+// creates taken with the other build's sign (`rule`).
+void expectSameDigests(const char* file, const char* other, sweep::DefaultNan rule)
 {
-    const char* const file = std::getenv("MEXW64_DIGESTS");
-    if (!file)
-        GTEST_SKIP() << "MEXW64_DIGESTS not set";
     std::vector<std::string> here;
-    runTable("k__vfir", cases::vfirCases(), &here);
-    runTable("k__vfir", sweep::vfirCalls(), &here);
-    runTable("k__rsum", cases::rsumCases(), &here);
-    runTable("k__rsum", sweep::rsumCalls(), &here);
+    runTable("k__vfir", cases::vfirCases(), &here, rule);
+    runTable("k__vfir", sweep::vfirCalls(), &here, rule);
+    runTable("k__rsum", cases::rsumCases(), &here, rule);
+    runTable("k__rsum", sweep::rsumCalls(), &here, rule);
 
     std::ifstream in(file);
     ASSERT_TRUE(in) << "cannot read " << file;
@@ -79,7 +77,33 @@ TEST(SameBitsAsMexw64, CaseTablesAndSweeps)
         there.push_back(line);
     ASSERT_EQ(there.size(), here.size()) << "calls in " << file;
     for (std::size_t i = 0; i < here.size(); ++i)
-        EXPECT_EQ(there[i], here[i]) << "call " << i << ": .mexw64 and .mexa64 differ";
+        EXPECT_EQ(there[i], here[i]) << "call " << i << ": " << other << " and .mexa64 differ";
+}
+
+// The digest file the 64-bit Windows test host wrote for the same tables
+// (named by MEXW64_DIGESTS; skipped without it).
+TEST(SameBitsAsMexw64, CaseTablesAndSweeps)
+{
+    const char* const file = std::getenv("MEXW64_DIGESTS");
+    if (!file)
+        GTEST_SKIP() << "MEXW64_DIGESTS not set";
+    expectSameDigests(file, ".mexw64", sweep::DefaultNan::negative);
+}
+
+// The digest file another build's test host wrote (the macOS plug-ins':
+// OTHER_BUILD_DIGESTS; skipped without it), from a processor whose default
+// NaN is OTHER_BUILD_DEFAULT_NAN: "negative" on x86-64 as here, "positive"
+// on ARM64.
+TEST(SameBitsAsOtherBuild, CaseTablesAndSweeps)
+{
+    const char* const file = std::getenv("OTHER_BUILD_DIGESTS");
+    if (!file)
+        GTEST_SKIP() << "OTHER_BUILD_DIGESTS not set";
+    const char* const sign = std::getenv("OTHER_BUILD_DEFAULT_NAN");
+    const std::string nan = sign ? sign : "negative";
+    ASSERT_TRUE(nan == "negative" || nan == "positive") << "OTHER_BUILD_DEFAULT_NAN " << nan;
+    expectSameDigests(file, file,
+                      nan == "positive" ? sweep::DefaultNan::positive : sweep::DefaultNan::negative);
 }
 
 // The queries one call makes, as (function, argument position) pairs; -1

@@ -15,3 +15,48 @@ foreach(flavour arm64:mexmaca64 x86_64:mexmaci64)
       ${PLUGINS_DIST_DIR}/${plugin}.${suffix} ${${kernel}_HOST_FUNCTIONS})
   endforeach()
 endforeach()
+
+# The test host: the Mach-O test loader (tests/macos/) binding each plug-in's
+# imports to the stand-in host, whose error call long-jumps.  It writes a
+# digest of every call, which the Linux gateway tests then compare with
+# their own.  The Intel flavour runs natively (the AVX2 path where this
+# processor has it) and under qemu-x86_64 with processor models that make it
+# take the SSE2 path: one without AVX, one whose highest basic leaf is below
+# the one that reports AVX2.
+add_executable(macho_host ${TESTS_DIR}/macos/macho_host.cpp ${TESTS_DIR}/macos/macho_loader.cpp
+  ${STANDIN_DIR}/call_longjmp.cpp)
+target_include_directories(macho_host PRIVATE ${TESTS_DIR}/macos
+  ${PROJECT_SOURCE_DIR}/kernels/platform/x86_64)
+target_compile_options(macho_host PRIVATE ${KERNEL_TEST_OPTIONS} -Wall -Wextra)
+target_link_libraries(macho_host PRIVATE gateway_cases)
+add_dependencies(macho_host k__vfir_x86_64_macos k__rsum_x86_64_macos)
+
+find_program(QEMU_X86_64 qemu-x86_64)
+set(mexmaci64_runs native)
+if(QEMU_X86_64)
+  list(APPEND mexmaci64_runs no_avx leaf_below_7)
+else()
+  message(WARNING "qemu-x86_64 not found (Debian qemu-user): the .mexmaci64 files are run "
+    "natively only")
+endif()
+set(run_native)
+set(run_no_avx ${QEMU_X86_64} -cpu Nehalem)
+set(run_leaf_below_7 ${QEMU_X86_64} -cpu Haswell,level=4)
+foreach(run IN LISTS mexmaci64_runs)
+  set(digests ${CMAKE_CURRENT_BINARY_DIR}/mexmaci64_${run}_digests.txt)
+  add_test(NAME mexmaci64_host_${run}
+    COMMAND ${run_${run}} $<TARGET_FILE:macho_host> ${PLUGINS_DIST_DIR} .mexmaci64 ${digests})
+  set_tests_properties(mexmaci64_host_${run} PROPERTIES FIXTURES_SETUP mexmaci64_${run}_digests
+    TIMEOUT 600)
+  if(NOT run STREQUAL native)
+    # The host asks the processor as the plug-ins do: neither model may
+    # offer the AVX2 path.
+    set_tests_properties(mexmaci64_host_${run} PROPERTIES
+      FAIL_REGULAR_EXPRESSION "this processor runs the AVX2 path")
+  endif()
+  add_test(NAME mexmaci64_${run}_same_bits_as_mexa64
+    COMMAND gateway_tests --gtest_filter=SameBitsAsOtherBuild.*)
+  set_tests_properties(mexmaci64_${run}_same_bits_as_mexa64 PROPERTIES
+    ENVIRONMENT "OTHER_BUILD_DIGESTS=${digests};OTHER_BUILD_DEFAULT_NAN=negative"
+    FIXTURES_REQUIRED mexmaci64_${run}_digests)
+endforeach()
