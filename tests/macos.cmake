@@ -60,3 +60,23 @@ foreach(run IN LISTS mexmaci64_runs)
     ENVIRONMENT "OTHER_BUILD_DIGESTS=${digests};OTHER_BUILD_DEFAULT_NAN=negative"
     FIXTURES_REQUIRED mexmaci64_${run}_digests)
 endforeach()
+
+# The Apple-silicon flavour under qemu-aarch64, on the aarch64 build of the
+# same host (tests/other_hosts.cmake builds it with the portable kernels'
+# tests).  ARM64 creates the positive default NaN where x86-64 creates the
+# negative one; every other bit must be the .mexa64's.
+if(TARGET aarch64_gcc_kernels)
+  set(digests ${CMAKE_CURRENT_BINARY_DIR}/mexmaca64_digests.txt)
+  add_test(NAME mexmaca64_host_under_qemu
+    COMMAND ${QEMU_AARCH64} -L ${AARCH64_SYSROOT} ${CMAKE_BINARY_DIR}/aarch64-gcc/aarch64_macho_host
+      ${PLUGINS_DIST_DIR} .mexmaca64 ${digests})
+  set_tests_properties(mexmaca64_host_under_qemu PROPERTIES FIXTURES_SETUP mexmaca64_digests
+    TIMEOUT 600)
+  add_test(NAME mexmaca64_same_bits_as_mexa64
+    COMMAND gateway_tests --gtest_filter=SameBitsAsOtherBuild.*)
+  set_tests_properties(mexmaca64_same_bits_as_mexa64 PROPERTIES
+    ENVIRONMENT "OTHER_BUILD_DIGESTS=${digests};OTHER_BUILD_DEFAULT_NAN=positive"
+    FIXTURES_REQUIRED mexmaca64_digests)
+else()
+  message(WARNING "no aarch64 cross build: the .mexmaca64 files are not run")
+endif()

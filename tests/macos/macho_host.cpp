@@ -127,6 +127,17 @@ int main(int argc, char** argv)
     const std::vector<macho::Library> libraries = standinLibraries();
     for (const Tables& t : tables) {
         const std::string name = t.name;
+        // Each import resolves only from the library it names: with the
+        // error call offered by libmx.dylib instead of libmex.dylib, the
+        // load must fail.
+        std::vector<macho::Library> misplaced = libraries;
+        misplaced[0].symbols.insert(*misplaced[1].symbols.begin());
+        misplaced[1].symbols.clear();
+        macho::Image refused;
+        report.check(!refused.load(dist + "/" + name + suffix, misplaced)
+                         && refused.error() == "@rpath/libmex.dylib has no _mexErrMsgTxt",
+                     name + suffix + ": loaded with the error call in the wrong library ("
+                         + refused.error() + ")");
         macho::Image image;
         if (!report.check(image.load(dist + "/" + name + suffix, libraries),
                           name + suffix + ": " + image.error()))
