@@ -144,7 +144,7 @@ BENCHMARK(BM_vfirRows)
     ->Unit(benchmark::kMillisecond);
 
 // Small calls, K = 32, A = 8, S = 15: the public entry against both vector
-// paths forced, where the AVX2 check at call time (two cpuid instructions,
+// paths forced, where the AVX2 check at call time (three cpuid instructions,
 // which a hypervisor may trap) weighs against the work.
 void BM_vfirSmall(benchmark::State& state)
 {

@@ -8,9 +8,10 @@
 #             llvm-cov for the recorded fuzz campaigns), Google Benchmark,
 #             gnuplot with the fonts Octave draws with (for the README figure),
 #             the aarch64 cross toolchain and sysroot with qemu's user-mode
-#             emulator (the portable kernels on ARM64), and clang 14 with its
-#             own headers, lld 14's Mach-O linker ld64.lld-14, llvm-objdump-14
-#             and macholib (the macOS plug-ins, built and checked here)
+#             emulators (the portable kernels on ARM64, the plug-ins on other
+#             x86-64 processor models), and clang 14 with its own headers,
+#             lld 14's Mach-O linker ld64.lld-14, llvm-objdump-14 and macholib
+#             (the macOS plug-ins, built and checked here)
 # Runs apt-get directly as root, through sudo otherwise, and else prints the
 # command to run and stops.
 set -euo pipefail

@@ -25,13 +25,13 @@ else
   tar -c -C "$src" --exclude='./build*' --exclude=./dist -f - . | tar -x -C "$copy"
 fi
 
-# Someone else builds it, if we may change user: nobody, with a home of its own.
-as_other=()
+# Someone else builds it, if we may change user: nobody.  Either way with a
+# home and temporary files in the test's folder.
+mkdir "$work/home" "$work/tmp"
+as_other=(env HOME="$work/home" TMPDIR="$work/tmp")
 if [ "$(id -u)" = 0 ] && command -v setpriv > /dev/null && id nobody > /dev/null 2>&1; then
-  mkdir -p "$work/home"
-  chown -R nobody "$work/another" "$work/home"
-  as_other=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups
-            env HOME="$work/home")
+  chown -R nobody "$work/another" "$work/home" "$work/tmp"
+  as_other=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "${as_other[@]}")
   echo "second build as user nobody"
 fi
 (umask 027

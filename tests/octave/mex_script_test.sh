@@ -10,6 +10,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 built=$work/dist/octave
 mkdir -p "$work/dist"
+# Octave's and the compiler's files (home, temporary objects) stay in the
+# test's folder too.
+mkdir "$work/home" "$work/tmp"
+export HOME=$work/home TMPDIR=$work/tmp
 
 (cd "$src" && octave-cli --norc --no-history --quiet \
    --eval "f = build_with_mex('$built'); disp(f)") > "$work/report.txt" 2>&1 \

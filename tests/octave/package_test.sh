@@ -1,16 +1,53 @@
 #!/usr/bin/env bash
 # The Octave package as a user meets it: made from the sources, installed
 # with "pkg install" into a fresh package prefix, loaded with "pkg load";
-# then a call of each plug-in, its help, the package's own test blocks
-# ("pkg test", no failure allowed) and the host test scripts, all against
-# the installed files.
+# then where the installation put each file, a call of each plug-in, its
+# help, the package's own test blocks ("pkg test", no failure allowed) and
+# the host test scripts, all against the installed files.
 #   package_test.sh SOURCE_DIR
+# Everything is written in a folder of the test's own: the package prefix,
+# both package lists, the home folder and the temporary files of Octave and
+# its compiler.  The machine's own package lists must come out byte for byte
+# as they were.
 set -euo pipefail
 src=$1
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+
+# The machine's package lists for this user, as Octave names them before the
+# home folder moves (with ~/.octave_packages, where older versions keep the
+# user's list): a checksum of each, or "missing".
+octave-cli --norc --no-history --quiet \
+  --eval "disp(pkg('global_list')); disp(pkg('local_list'))" > machine_lists.txt
+echo "$HOME/.octave_packages" >> machine_lists.txt
+[ "$(wc -l < machine_lists.txt)" = 3 ] || { cat machine_lists.txt; echo "FAIL: the machine's package lists"; exit 1; }
+fingerprint() {
+  while IFS= read -r list; do
+    if [ -e "$list" ]; then sha256sum "$list"; else echo "missing $list"; fi
+  done < "$work/machine_lists.txt"
+}
+fingerprint > machine_lists.before
+finish() {
+  local status=$?
+  fingerprint > "$work/machine_lists.after"
+  if ! diff "$work/machine_lists.before" "$work/machine_lists.after"; then
+    # A list that names this folder was written by this test; one that does
+    # not may have been changed by someone else meanwhile.
+    while IFS= read -r list; do
+      [ ! -e "$list" ] || ! grep -qF "$work" "$list" || echo "$list names $work"
+    done < "$work/machine_lists.txt"
+    echo "FAIL: the machine's package lists changed during the test"
+    status=1
+  fi
+  rm -rf "$work"
+  exit $status
+}
+trap finish EXIT
+mkdir home tmp
+export HOME=$work/home TMPDIR=$work/tmp XDG_CONFIG_HOME=$work/home/.config \
+  XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache
 
 archive=$("$src/scripts/make_octave_package.sh" "$work/out")
 version=$(tr -d ' \n' < "$src/packaging/VERSION")
@@ -26,16 +63,48 @@ tar -xzf "$archive" "$name/COPYING" "$name/DESCRIPTION"
 cmp -s "$src/LICENSE" "$name/COPYING" || { echo "FAIL: COPYING is not LICENSE"; failed=1; }
 grep -qx "Version: $version" "$name/DESCRIPTION" || { echo "FAIL: DESCRIPTION lacks the version"; failed=1; }
 
-# Every Octave session below sees only this prefix's packages.
+# Every Octave session below sees only this prefix's packages, in lists of
+# its own: the install goes into the local one, whoever runs it.
 cat > use_prefix.m <<EOM
 pkg('prefix', '$work/prefix/share', '$work/prefix/lib');
-pkg('local_list', '$work/prefix/octave_packages');
+pkg('local_list', '$work/prefix/local_packages');
+pkg('global_list', '$work/prefix/global_packages');
 EOM
 mkdir -p prefix
 octave() { octave-cli --norc --no-history --quiet --path "$work" "$@"; }
 
-octave --eval "use_prefix; pkg('install', '$archive')" > install.txt 2>&1 \
+octave --eval "use_prefix; pkg('install', '-local', '$archive')" > install.txt 2>&1 \
   || { cat install.txt; echo "FAIL: pkg install"; exit 1; }
+[ -s prefix/local_packages ] && [ ! -s prefix/global_packages ] \
+  || { echo "FAIL: pkg install -local did not list the package in the local list only"; failed=1; }
+
+# Where the files went.  The help texts moved beside the compiled plug-ins:
+# one left in the package's shared folder is a script there, and a call with
+# that folder current would run it.  On an x86-64 host the compiler built the
+# x86-64 platform: its processor check (cpuid) and AVX2 arithmetic on ymm
+# registers, which a portable build has neither of.
+octave --eval "use_prefix; pkg load k__vfir_rsum
+  listed = pkg('list', 'k__vfir_rsum');
+  printf('%s\\n', listed{1}.dir, which('k__vfir'))" > installed.txt \
+  || { echo "FAIL: pkg list"; exit 1; }
+shared=$(sed -n 1p installed.txt)
+compiled=$(sed -n 2p installed.txt)
+for name in k__vfir k__rsum; do
+  [ ! -e "$shared/$name.m" ] || { echo "FAIL: $name.m is left in $shared"; failed=1; }
+  [ "$(basename "$compiled")" = k__vfir.mex ] && cmp -s "$src/plugins/$name.m" "$(dirname "$compiled")/$name.m" \
+    || { echo "FAIL: $name.m is not beside the compiled plug-ins ($compiled)"; failed=1; }
+done
+(cd "$shared" && octave --eval "use_prefix; pkg load k__vfir_rsum
+  out = zeros(1, 3); k__vfir(out, [1 2 4], [1 10], [1 1 1], 0); assert(out, [1 12 24]);
+  out = zeros(3, 1); k__rsum(out, [1; 2; 4], 2, 0, 1); assert(out, [1; 3; 6]);") \
+  || { echo "FAIL: the plug-ins with the package's shared folder current"; failed=1; }
+if [ "$(uname -m)" = x86_64 ]; then
+  objdump -d --no-show-raw-insn "$compiled" > compiled.txt
+  grep -Eq '\scpuid\b' compiled.txt \
+    || { echo "FAIL: k__vfir.mex has no processor check (not the x86-64 platform)"; failed=1; }
+  grep -Eq '\sv(add|mul)pd\s.*%ymm' compiled.txt \
+    || { echo "FAIL: k__vfir.mex has no AVX2 arithmetic (not the x86-64 platform)"; failed=1; }
+fi
 
 # A call reaches the compiled plug-in, and help shows its text.
 octave --eval "use_prefix; pkg load k__vfir_rsum

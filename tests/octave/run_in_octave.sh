@@ -7,11 +7,18 @@
 set -euo pipefail
 flavour=$1 dist=$2 test=$3
 here=$(cd "$(dirname "$0")" && pwd)
+# One folder of the run's own, removed afterwards: the session's working
+# folder, its temporary files and, for the deliverables, their copies under
+# a .mex name.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/tmp"
+export TMPDIR=$work/tmp
 case "$flavour" in
   octave) plugins=$dist/octave ;;
   mexa64)
-    plugins=$(mktemp -d)
-    trap 'rm -rf "$plugins"' EXIT
+    plugins=$work/plugins
+    mkdir "$plugins"
     for f in "$dist"/*.mexa64; do
       name=$(basename "$f" .mexa64)
       cp "$f" "$plugins/$name.mex"
@@ -21,5 +28,6 @@ case "$flavour" in
     ;;
   *) echo "unknown flavour $flavour" >&2; exit 2 ;;
 esac
-cd "$(mktemp -d)"
-exec octave-cli --norc --no-history --quiet --path "$plugins" --path "$here" "$test"
+mkdir "$work/cwd"
+cd "$work/cwd"
+octave-cli --norc --no-history --quiet --path "$plugins" --path "$here" "$test"

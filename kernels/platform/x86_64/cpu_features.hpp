@@ -32,22 +32,54 @@ inline std::uint32_t xcr0Low()
     return low;
 }
 
-// AVX2 instructions may run: the processor has AVX and AVX2 (leaf 1 ECX
-// bit 28, leaf 7 EBX bit 5), and the OS has enabled xgetbv (leaf 1 ECX
-// bit 27, OSXSAVE) and saves the SSE and AVX states (XCR0 bits 1 and 2).
-// Leaf 7 is asked without reading the highest leaf from leaf 0 first: a
-// processor that reports AVX and OSXSAVE implements leaf 7 (and the XSAVE
-// leaf 13 beyond it), so at most two cpuid instructions run.
+// What the processor and the OS report about AVX2, as cpuHasAvx2 reads it:
+// leaf 0 EAX (the highest basic leaf), leaf 1 ECX, the low word of XCR0
+// and leaf 7 EBX (subleaf 0).  A reading the processor may not be asked for
+// is left 0.
+struct Avx2Readings {
+    std::uint32_t maxBasicLeaf;
+    std::uint32_t leaf1Ecx;
+    std::uint32_t xcr0Low;
+    std::uint32_t leaf7Ebx;
+};
+
+constexpr std::uint32_t osxsaveBit = 1u << 27;  // leaf 1 ECX: xgetbv enabled
+constexpr std::uint32_t avxBit = 1u << 28;      // leaf 1 ECX
+constexpr std::uint32_t sseAndAvxStates = 0x6u;  // XCR0 bits 1 (XMM) and 2 (YMM)
+constexpr std::uint32_t avx2Bit = 1u << 5;      // leaf 7 EBX
+
+// AVX2 instructions may run: the processor has AVX and AVX2, and the OS
+// has enabled xgetbv and saves the SSE and AVX states.  A leaf above the
+// highest basic leaf proves nothing: many processors and hypervisors answer
+// it with the highest leaf's data, whose bit 5 may well be set (leaf 4's
+// EBX holds the cache line size less one), so leaf 7 counts only where the
+// highest leaf is at least 7.  Likewise XCR0 counts only with OSXSAVE.
+constexpr bool avx2Usable(const Avx2Readings& r)
+{
+    if (r.maxBasicLeaf < 7)
+        return false;
+    if ((r.leaf1Ecx & (osxsaveBit | avxBit)) != (osxsaveBit | avxBit))
+        return false;
+    if ((r.xcr0Low & sseAndAvxStates) != sseAndAvxStates)
+        return false;
+    return (r.leaf7Ebx & avx2Bit) != 0;
+}
+
+// avx2Usable on this processor.  Each reading is made only where it is
+// defined: leaf 1 and leaf 7 only up to the highest leaf, xgetbv (which
+// faults where the OS has not enabled it) only with OSXSAVE.  Three cpuid
+// instructions on a processor with leaf 7.
 inline bool cpuHasAvx2()
 {
-    const std::uint32_t leaf1 = cpuid(1, 0).ecx;
-    const bool osxsave = (leaf1 >> 27) & 1u;
-    const bool avx = (leaf1 >> 28) & 1u;
-    if (!osxsave || !avx)
-        return false;
-    if ((xcr0Low() & 0x6u) != 0x6u)
-        return false;
-    return (cpuid(7, 0).ebx >> 5) & 1u;
+    Avx2Readings r{};
+    r.maxBasicLeaf = cpuid(0, 0).eax;
+    if (r.maxBasicLeaf >= 1)
+        r.leaf1Ecx = cpuid(1, 0).ecx;
+    if (r.leaf1Ecx & osxsaveBit)
+        r.xcr0Low = xcr0Low();
+    if (r.maxBasicLeaf >= 7)
+        r.leaf7Ebx = cpuid(7, 0).ebx;
+    return avx2Usable(r);
 }
 
 }  // namespace platform

@@ -664,7 +664,7 @@ __attribute__((target("avx2"))) bool avx2Body(const Call& c, Index& i, Index end
 
 #undef AVX2_INLINE
 
-// Asking the processor whether it has AVX2 costs two cpuid instructions,
+// Asking the processor whether it has AVX2 costs three cpuid instructions,
 // which a hypervisor may trap: about 0.9 us each on the machine measured
 // (bench/RESULTS.md), as much as several thousand terms.  Below this many
 // body terms the call runs the SSE2 path without asking; from it on, the
