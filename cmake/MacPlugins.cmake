@@ -36,15 +36,16 @@
 # contents, so a rebuild gives the same bytes.
 set(MACOS_PACKAGING_DIR "${PROJECT_SOURCE_DIR}/packaging")
 
-find_program(MACOS_CLANGXX NAMES clang++-14)
-find_program(MACOS_LD64 NAMES ld64.lld-14)
-find_program(MACOS_STRIP NAMES llvm-strip-14)
-find_program(MACOS_OBJDUMP NAMES llvm-objdump-14)
+# The tools, each by its Debian name: MACOS_CLANGXX, MACOS_LD64, MACOS_STRIP
+# and (for the packaging test) MACOS_OBJDUMP.
 set(missing "")
-foreach(tool CLANGXX clang++-14 LD64 ld64.lld-14 STRIP llvm-strip-14 OBJDUMP llvm-objdump-14)
-  if(tool MATCHES "^[A-Z0-9]+$")
-    set(variable MACOS_${tool})
-  elseif(NOT ${variable})
+foreach(variable_tool CLANGXX:clang++-14 LD64:ld64.lld-14 STRIP:llvm-strip-14
+                      OBJDUMP:llvm-objdump-14)
+  string(REPLACE ":" ";" variable_tool ${variable_tool})
+  list(GET variable_tool 0 variable)
+  list(GET variable_tool 1 tool)
+  find_program(MACOS_${variable} NAMES ${tool})
+  if(NOT MACOS_${variable})
     list(APPEND missing ${tool})
   endif()
 endforeach()

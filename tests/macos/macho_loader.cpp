@@ -249,8 +249,13 @@ bool Image::load(const std::string& path, const std::vector<Library>& libraries)
     const std::uintptr_t aligned =
         (reinterpret_cast<std::uintptr_t>(mapping_) + alignment - 1) & ~(alignment - 1);
     base_ = reinterpret_cast<unsigned char*>(aligned) - low;
-    for (const Segment& s : segments)
+    for (const Segment& s : segments) {
         std::memcpy(base_ + s.vmaddr, data.data() + s.fileoff, static_cast<std::size_t>(s.filesize));
+        if (s.fileoff == 0 && s.filesize > 0)
+            header_ = base_ + s.vmaddr;
+    }
+    if (!header_)
+        return fail("no segment maps the mach header");
     const std::uint64_t slide = reinterpret_cast<std::uintptr_t>(base_);
 
     // The pointer at (segment, offset), which must lie wholly in the segment.
@@ -465,12 +470,13 @@ void Image::unload()
     mapping_ = nullptr;
     mappingSize_ = 0;
     base_ = nullptr;
+    header_ = nullptr;
     trie_.clear();
 }
 
 void* Image::exported(const std::string& name) const
 {
-    if (!base_ || trie_.empty())
+    if (!header_ || trie_.empty())
         return nullptr;
     // Walk the trie from the root: each node holds its terminal information
     // (empty unless a symbol ends here), then its edges, each a string and
@@ -489,7 +495,7 @@ void* Image::exported(const std::string& name) const
             if (flags != 0)
                 return nullptr;
             const std::uint64_t address = at.uleb();
-            return at.bad() ? nullptr : base_ + address;
+            return at.bad() ? nullptr : header_ + address;
         }
         Bytes edges(trie_, children, trie_.size());
         const std::uint8_t count = edges.byte();

@@ -51,7 +51,8 @@ public:
 private:
     void* mapping_ = nullptr;
     std::size_t mappingSize_ = 0;
-    unsigned char* base_ = nullptr;  // where the first segment's vmaddr lies
+    unsigned char* base_ = nullptr;  // each segment lies at base_ + its vmaddr
+    unsigned char* header_ = nullptr;  // the mach header: the export trie's origin
     std::vector<unsigned char> trie_;
     std::string error_;
 };
