@@ -3,13 +3,14 @@
 macholib and llvm-objdump.
 
 usage: macho_packaging_check.py --arch arm64|x86_64 [--objdump PROGRAM]
-                                FILE HOST_FUNCTION...
+                                [--avx2-path] FILE HOST_FUNCTION...
 
 HOST_FUNCTION lists every host function the gateway calls: the plug-in must
 import exactly those, the mx functions from @rpath/libmx.dylib and the mex
 functions from @rpath/libmex.dylib, by two-level namespace, and besides them
 only dyld_stub_binder from /usr/lib/libSystem.B.dylib, which lld's lazy
-binding requires.
+binding requires.  --avx2-path: the file must hold an AVX2 path and the
+processor check that chooses it at call time (cpuid, xgetbv).
 """
 import argparse
 import hashlib
@@ -167,7 +168,7 @@ def objdump(program, *options, path):
                           capture_output=True, text=True).stdout
 
 
-def check(path, host_functions, objdump_program, arch):
+def check(path, host_functions, objdump_program, arch, avx2_path=False):
     failures = []
 
     def expect(condition, what):
@@ -324,6 +325,10 @@ def check(path, host_functions, objdump_program, arch):
     expect(mnemonics, "instructions in the disassembly")
     fused = sorted({m for m in mnemonics if arch.fused.match(m)})
     expect(not fused, f"no fused multiply-add instructions (found {fused})")
+    if avx2_path:
+        expect("cpuid" in mnemonics and "xgetbv" in mnemonics,
+               "the processor check (cpuid and xgetbv)")
+        expect(re.search(r"%ymm\d", listing), "an AVX2 path (instructions on ymm registers)")
     return failures
 
 
@@ -331,10 +336,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--arch", choices=["arm64", "x86_64"], required=True)
     parser.add_argument("--objdump", default="llvm-objdump-14")
+    parser.add_argument("--avx2-path", action="store_true")
     parser.add_argument("file")
     parser.add_argument("host_functions", nargs="+")
     args = parser.parse_args()
-    failures = check(args.file, args.host_functions, args.objdump, Arch(args.arch))
+    failures = check(args.file, args.host_functions, args.objdump, Arch(args.arch),
+                     args.avx2_path)
     for failure in failures:
         print(f"{args.file}: expected {failure}")
     print(f"{args.file}: {'FAILED' if failures else 'ok'}")

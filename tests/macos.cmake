@@ -10,8 +10,14 @@ foreach(flavour arm64:mexmaca64 x86_64:mexmaci64)
   foreach(plugin k__vfir k__rsum)
     string(TOUPPER ${plugin} upper)
     string(REPLACE "K__" "" kernel ${upper})
+    # The Intel k__vfir has the x86-64 platform's AVX2 path, chosen at call
+    # time.
+    set(paths)
+    if(plugin STREQUAL k__vfir AND arch STREQUAL x86_64)
+      set(paths --avx2-path)
+    endif()
     add_test(NAME packaging_${plugin}_${suffix} COMMAND ${Python3_EXECUTABLE}
-      ${TESTS_DIR}/macho_packaging_check.py --arch ${arch} --objdump ${MACOS_OBJDUMP}
+      ${TESTS_DIR}/macho_packaging_check.py --arch ${arch} --objdump ${MACOS_OBJDUMP} ${paths}
       ${PLUGINS_DIST_DIR}/${plugin}.${suffix} ${${kernel}_HOST_FUNCTIONS})
   endforeach()
 endforeach()
