@@ -3,6 +3,7 @@
 # work in Octave.
 #   ./build.sh            as described
 #   BUILD_DIR=dir ./build.sh   build tree elsewhere (default: build/)
+#   SETUP=linux ./build.sh     only the Linux and Octave plug-ins (scripts/build_all.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/build_all.sh

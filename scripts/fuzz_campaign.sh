@@ -123,7 +123,7 @@ done
 [ -f "$record" ] || cat > "$record" <<'EOF'
 # Recorded fuzz campaigns
 
-Each entry is one run of `scripts/fuzz_campaign.sh` (README, "Hardening"):
+Each entry is one run of `scripts/fuzz_campaign.sh` (docs/testing.md, "Hardening"):
 every gateway's libFuzzer target from `tests/fuzz/`, started from the
 committed seeds, with the executions summed over the parallel workers.
 Coverage is that of the corpus the campaign left, replayed once: the edges

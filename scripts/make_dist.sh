@@ -3,11 +3,16 @@
 # MATLAB (.mexa64, .dll and .mexw64 when the Windows builds made them, and
 # .mexmaca64 and .mexmaci64 when the macOS build made them),
 # the Octave builds in octave/, the help texts with the folder help
-# Contents.m, INSTALL.txt and SHA256SUMS (the SHA-256 of every other file, as
-# "sha256sum -c" reads it), all in one folder k__vfir_rsum-<version>/.  The
-# version is packaging/VERSION.  Beside it the Octave package
+# (Contents.m, and the same text as k__vfir_rsum.m), the version and
+# self-test functions in both folders, LICENSE, README.md, NEWS,
+# CITATION.cff, INSTALL.txt and SHA256SUMS (the SHA-256 of every other file,
+# as "sha256sum -c" reads it), all in one folder k__vfir_rsum-<version>/.
+# The version is packaging/VERSION.  Beside it the Octave package
 # k__vfir_rsum-<version>.tar.gz, which "pkg install" builds from the sources
-# (scripts/make_octave_package.sh).  Prints the names of both archives.
+# (scripts/make_octave_package.sh), and the source archive
+# k__vfir_rsum-<version>-src.zip, what "git archive" gives of the commit
+# checked out (build_with_mex.m included; in a folder that is no git
+# checkout there is none).  Prints the names of the archives.
 #
 # The archive depends only on the files packed and the time stamp: entries in
 # name order, modes 644 (755 for files built executable), times in UTC, no
@@ -47,8 +52,11 @@ for plugin in k__vfir k__rsum; do
   want octave/$plugin.mex
   want octave/$plugin.m
 done
-want Contents.m
-want octave/Contents.m
+for folder in "" octave/; do
+  for f in Contents.m k__vfir_rsum.m k__vfir_rsum_version.m k__vfir_rsum_selftest.m; do
+    want "$folder$f"
+  done
+done
 # Each Windows or macOS platform's pair of files: both when either is there
 # or the pair is required.
 windows=0
@@ -78,6 +86,9 @@ trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/$name/octave"
 for f in "${files[@]}"; do cp "$dist/$f" "$stage/$name/$f"; done
 sed "s/@VERSION@/$version/g" "$root/packaging/INSTALL.txt" > "$stage/$name/INSTALL.txt"
+# The documents, from the sources.
+documents=(LICENSE README.md NEWS CITATION.cff)
+for f in "${documents[@]}"; do cp "$root/$f" "$stage/$name/$f"; done
 
 # Modes from nothing but whether the built file is executable (the builder's
 # umask stays out), then the checksums of every file packed so far.
@@ -85,6 +96,7 @@ for f in "${files[@]}"; do
   if [ -x "$dist/$f" ]; then chmod 755 "$stage/$name/$f"; else chmod 644 "$stage/$name/$f"; fi
 done
 chmod 644 "$stage/$name/INSTALL.txt"
+for f in "${documents[@]}"; do chmod 644 "$stage/$name/$f"; done
 (cd "$stage/$name" && find . -type f -printf '%P\0' | LC_ALL=C sort -z | xargs -0 sha256sum) \
   > "$stage/SHA256SUMS"
 mv "$stage/SHA256SUMS" "$stage/$name/SHA256SUMS"
@@ -101,4 +113,17 @@ rm -f "$archive"
 (cd "$stage" && find "$name" -type f | LC_ALL=C sort | TZ=UTC0 zip -q -D -X "$archive" -@)
 echo "$archive"
 SOURCE_DATE_EPOCH=$stamp "$root/scripts/make_octave_package.sh" "$out"
+
+# The sources of the commit checked out, as "git archive" gives them: the
+# same bytes for the same commit (each entry carries the commit's time).
+if git -C "$root" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+  sources=$out/$name-src.zip
+  rm -f "$sources"
+  git -C "$root" archive --format=zip --prefix="$name-src/" -o "$sources" HEAD
+  echo "$sources"
+  [ -z "$(git -C "$root" status --porcelain --untracked-files=no)" ] \
+    || echo "note: $name-src.zip holds the last commit, not the changes since" >&2
+else
+  echo "note: $root is no git checkout: no source archive" >&2
+fi
 [ $windows = 1 ] || echo "note: no Windows plug-ins in $dist; the archive holds the Linux and Octave builds only" >&2

@@ -2,8 +2,12 @@
 # Makes the Octave package k__vfir_rsum-<version>.tar.gz from the sources,
 # in Octave's package layout (one folder k__vfir_rsum-<version>/):
 #   DESCRIPTION, COPYING (the LICENSE), INDEX   packaging/octave/, LICENSE
+#   NEWS, CITATION.cff  as in the sources ("news k__vfir_rsum")
 #   post_install.m      moves the help texts beside the compiled plug-ins
-#   inst/               the help texts k__vfir.m, k__rsum.m
+#   inst/               the help texts k__vfir.m, k__rsum.m; the package's
+#                       help k__vfir_rsum.m (the folder help's text), and
+#                       the functions k__vfir_rsum_version and
+#                       k__vfir_rsum_selftest
 #   src/                the gateway and kernel sources (every platform), the
 #                       Makefile that builds both with mkoctfile, and the
 #                       test blocks (*-tst) that "pkg test" runs
@@ -32,7 +36,17 @@ sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$(date -u -d "@$stamp" +%F)/" \
   "$root/packaging/octave/DESCRIPTION" > "$top/DESCRIPTION"
 cp "$root/LICENSE" "$top/COPYING"
 cp "$root/packaging/octave/INDEX" "$root/packaging/octave/post_install.m" "$top/"
-cp "$root/plugins/k__vfir.m" "$root/plugins/k__rsum.m" "$top/inst/"
+cp "$root/NEWS" "$root/CITATION.cff" "$top/"
+help_texts=("$root/plugins/k__vfir.m" "$root/plugins/k__rsum.m")
+cp "${help_texts[@]}" "$top/inst/"
+# "help k__vfir_rsum": a comment-only file found as a script, which is what
+# the package name should be.
+cmake -DTEMPLATE="$root/packaging/Contents.m.in" -DVERSION_FILE="$root/packaging/VERSION" \
+  "-DHELP_TEXTS=$(IFS=';'; echo "${help_texts[*]}")" "-DOUTPUTS=$top/inst/k__vfir_rsum.m" \
+  -P "$root/cmake/Contents.cmake"
+sed "s/@VERSION@/$version/g" "$root/packaging/k__vfir_rsum_version.m.in" \
+  > "$top/inst/k__vfir_rsum_version.m"
+cp "$root/packaging/k__vfir_rsum_selftest.m" "$top/inst/"
 cp "$root/packaging/octave/Makefile" "$root/tests/octave/k__vfir-tst" \
   "$root/tests/octave/k__rsum-tst" "$top/src/"
 (cd "$root" && find kernels plugins -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) \

@@ -1,4 +1,4 @@
-# Proof that bad input is harmless (the README section "Hardening"):
+# Proof that bad input is harmless (docs/testing.md, "Hardening"):
 #   sanitized_*      the kernel and gateway tests under AddressSanitizer and
 #                    UndefinedBehaviorSanitizer
 #   fuzz_*           a bounded libFuzzer campaign per gateway (clang)

@@ -29,6 +29,12 @@ if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
     add_test(NAME octave_parallel_workers COMMAND ${TESTS_DIR}/octave/run_in_octave.sh octave
       ${PLUGINS_DIST_DIR} ${TESTS_DIR}/octave/test_parallel.m)
     set_tests_properties(octave_parallel_workers PROPERTIES LABELS other_hosts)
+    # The same tasks on a cluster server on the loopback address, its workers
+    # loading the plug-ins from the unpacked archive.
+    add_test(NAME octave_cluster_server COMMAND ${TESTS_DIR}/octave/cluster_test.sh
+      ${PROJECT_SOURCE_DIR} ${PLUGINS_DIST_DIR})
+    set_tests_properties(octave_cluster_server PROPERTIES LABELS other_hosts
+      SKIP_RETURN_CODE 77 TIMEOUT 400)
   endif()
 endif()
 

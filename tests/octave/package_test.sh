@@ -117,6 +117,18 @@ octave --eval "use_prefix; pkg load k__vfir_rsum
   assert(!isempty(strfind(evalc('help k__rsum'), 'K__RSUM(OUT, SIGNAL, WIDTH, AHEAD, OPTION)')));
   disp('call and help: ok')" || { echo "FAIL: the installed package"; failed=1; }
 
+# What a user asks of the package: its description (which needs the Depends
+# line), its help, news, version and self-test.
+octave --eval "use_prefix; pkg load k__vfir_rsum
+  d = evalc('pkg describe k__vfir_rsum');
+  assert(!isempty(strfind(d, 'octave >= ')), d);
+  assert(!isempty(strfind(evalc('help k__vfir_rsum'), 'k__rsum - Running window sums')));
+  assert(!isempty(strfind(evalc('news k__vfir_rsum'), 'Version $version')));
+  assert(k__vfir_rsum_version(), '$version');
+  [log, ok] = evalc('k__vfir_rsum_selftest()'); assert(ok, log);
+  disp('describe, help, news, version and self-test: ok')" \
+  || { echo "FAIL: what the package tells about itself"; failed=1; }
+
 octave --eval "use_prefix; pkg test k__vfir_rsum" > pkgtest.txt 2>&1 || true
 cat pkgtest.txt
 grep -Eq '^ +PASS +[1-9][0-9]*$' pkgtest.txt && grep -Eq '^ +FAIL +0$' pkgtest.txt \
