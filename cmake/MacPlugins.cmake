@@ -35,6 +35,9 @@
 # of the build's folders goes into the files, and the UUID is a hash of the
 # contents, so a rebuild gives the same bytes.
 set(MACOS_PACKAGING_DIR "${PROJECT_SOURCE_DIR}/packaging")
+# The compiler's dependency files name their outputs by absolute path; CMake
+# then rewrites them into the paths the generator expects.
+cmake_policy(SET CMP0116 NEW)
 
 # The tools, each by its Debian name: MACOS_CLANGXX, MACOS_LD64, MACOS_STRIP
 # and (for the packaging test) MACOS_OBJDUMP.
