@@ -9,13 +9,18 @@ function folder = build_with_mex(folder)
 %   also returns the folder's full name.
 %
 %   The compiler is the one the host's mex command uses (in MATLAB, see
-%   "mex -setup C++"; in Octave, mkoctfile's).  Its options keep the
-%   plug-ins' arithmetic exact: no contraction of a product and a sum into
-%   one fused multiply-add (-ffp-contract=off with GCC and clang,
-%   /fp:precise with Microsoft's compiler) and no fast-math.  The kernels'
-%   platform is chosen by the compiler's target: the SSE2 and AVX2 paths on
-%   x86-64 with GCC or clang, standard C++ everywhere else (ARM64, or
-%   Microsoft's compiler); every choice gives the same results.
+%   "mex -setup C++"; in Octave, mkoctfile's).  What is compiled, and how,
+%   is read from build_description.mk beside this file, the description
+%   every build of the plug-ins follows: the platform of the kernels is the
+%   one it gives the compiler's target (the SSE2 and AVX2 paths on x86-64
+%   with GCC or clang, standard C++ on ARM64 or with Microsoft's compiler;
+%   every platform gives the same results), and the options are its
+%   options for the compiler's family, which keep the plug-ins' arithmetic
+%   exact: C++17, no contraction of a product and a sum into one fused
+%   multiply-add (-ffp-contract=off with GCC and clang; Microsoft's
+%   /fp:precise allowed contraction until Visual Studio 2022 version 17.0,
+%   so what rules it out there in every version is the portable platform's
+%   own "#pragma fp_contract(off)"), and no fast-math.
 %
 %   Example, from the folder of the sources:
 %     build_with_mex
@@ -34,29 +39,44 @@ function folder = build_with_mex(folder)
   end
   folder = absolute_folder(folder);
 
-  platform = fullfile(root, 'kernels', 'platform', 'by_compiler');
-  includes = {['-I' fullfile(root, 'kernels')], ['-I' platform], ['-I' fullfile(root, 'plugins')]};
-  plugins = {'k__vfir', {fullfile(root, 'kernels', 'vfir.cpp'), fullfile(platform, 'vfir_fast.cpp')};
-             'k__rsum', {fullfile(root, 'kernels', 'rsum.cpp'), fullfile(root, 'kernels', 'rsum_registers.cpp')}};
+  description = read_description(fullfile(root, 'build_description.mk'));
   in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
-  for p = 1:size(plugins, 1)
-    name = plugins{p, 1};
-    sources = [{fullfile(root, 'plugins', [name '.cpp'])}, plugins{p, 2}];
+  [family, target] = compiler_target(in_octave);
+  platform = platform_of(description, target);
+  options = [words(description, [family '_OPTIONS']), words(description, [platform '_OPTIONS']), ...
+             words(description, [target '_OPTIONS'])];
+  folders = [words(description, 'INCLUDES'), {['kernels/platform/' platform]}];
+  includes = cellfun(@(f) ['-I' fullfile(root, f)], folders, 'UniformOutput', false);
+  objects_folder = tempname();
+  [made, message] = mkdir(objects_folder);
+  if ~made
+    error('build_with_mex: cannot create folder %s: %s', objects_folder, message);
+  end
+  cleanup = onCleanup(@() remove_folder(objects_folder));
+
+  plugins = words(description, 'PLUGINS');
+  for p = 1:numel(plugins)
+    name = plugins{p};
+    sources = plugin_sources(description, platform, name);
+    % Each source compiled alone, with its own options after the others.
+    objects = cell(size(sources));
+    for s = 1:numel(sources)
+      source_options = [options, words(description, [sources{s} '_OPTIONS'])];
+      objects{s} = compile(in_octave, family, fullfile(root, sources{s}), source_options, ...
+                           includes, fullfile(objects_folder, sprintf('%s_%d', name, s)));
+    end
     if in_octave
-      % Octave's mex is mkoctfile --mex: options go straight to the compiler.
-      target = fullfile(folder, [name '.mex']);
-      mex('-O2', '-ffp-contract=off', '-fno-fast-math', includes{:}, ...
-          '-o', target, sources{:});
+      target_file = fullfile(folder, [name '.mex']);
+      mex('-o', target_file, objects{:});
     else
-      target = fullfile(folder, [name '.' mexext]);
-      mex('-R2017b', '-O', arithmetic_options(), includes{:}, ...
-          '-outdir', folder, '-output', name, sources{:});
+      target_file = fullfile(folder, [name '.' mexext]);
+      mex('-R2017b', '-outdir', folder, '-output', name, objects{:});
     end
     [copied, message] = copyfile(fullfile(root, 'plugins', [name '.m']), folder);
     if ~copied
       error('build_with_mex: cannot copy the help text of %s: %s', name, message);
     end
-    fprintf('built %s\n', target);
+    fprintf('built %s\n', target_file);
   end
 
   fprintf('\nk__vfir and k__rsum are in %s\n', folder);
@@ -67,17 +87,153 @@ function folder = build_with_mex(folder)
   end
 end
 
-% The compiler options, in MATLAB's mex syntax, that keep every product
-% rounded before it is added: Microsoft's compiler, or GCC and clang.
-function option = arithmetic_options()
-  compiler = mex.getCompilerConfigurations('C++', 'Selected');
-  if isempty(compiler)
-    error('build_with_mex: no C++ compiler is set up for mex: run "mex -setup C++" first.');
+% The build description: a struct of NAME = WORDS lines (comments from #),
+% each value a cell array of words.  Names that are not valid field names
+% (a source's path, a target) are kept in the field "other" as
+% {name, words} rows.
+function description = read_description(file)
+  text = fileread(file);
+  description = struct('other', {cell(0, 2)});
+  lines = regexp(text, '\r?\n', 'split');
+  for k = 1:numel(lines)
+    line = strtrim(regexprep(lines{k}, '#.*', ''));
+    if isempty(line)
+      continue
+    end
+    parts = regexp(line, '^([^\s=:]+)\s*=\s*(.*)$', 'tokens', 'once');
+    if isempty(parts)
+      error('build_with_mex: %s: not NAME = WORDS: %s', file, line);
+    end
+    value = regexp(strtrim(parts{2}), '\s+', 'split');
+    value = value(~cellfun(@isempty, value));
+    if isvarname(parts{1}) && ~strcmp(parts{1}, 'other')
+      description.(parts{1}) = value;
+    else
+      description.other(end + 1, :) = {parts{1}, value};
+    end
   end
-  if strcmp(compiler(1).Manufacturer, 'Microsoft')
-    option = 'COMPFLAGS=$COMPFLAGS /fp:precise';
+end
+
+% The words of NAME, none if the description does not name it.
+function value = words(description, name)
+  value = {};
+  if isvarname(name) && isfield(description, name)
+    value = description.(name);
+  elseif ~isempty(description.other)
+    row = find(strcmp(description.other(:, 1), name), 1);
+    if ~isempty(row)
+      value = description.other{row, 2};
+    end
+  end
+end
+
+% The compiler's family (GCC, which stands for clang too, or MSVC) and its
+% target as the description names targets: what GCC and clang report for
+% -dumpmachine, or msvc.
+function [family, target] = compiler_target(in_octave)
+  if in_octave
+    compiler = strtrim(mkoctfile('-p', 'CXX'));
   else
-    option = 'CXXFLAGS=$CXXFLAGS -ffp-contract=off -fno-fast-math';
+    config = mex.getCompilerConfigurations('C++', 'Selected');
+    if isempty(config)
+      error('build_with_mex: no C++ compiler is set up for mex: run "mex -setup C++" first.');
+    end
+    if strcmp(config(1).Manufacturer, 'Microsoft')
+      family = 'MSVC';
+      target = 'msvc';
+      return
+    end
+    compiler = config(1).Details.CompilerExecutable;
+  end
+  family = 'GCC';
+  [status, output] = system([compiler ' -dumpmachine']);
+  target = strtrim(output);
+  if status ~= 0 || isempty(target) || any(isspace(target))
+    if in_octave
+      error('build_with_mex: "%s -dumpmachine" names no target: %s', compiler, output);
+    end
+    % MATLAB's compiler, where its command line cannot be run as it is
+    % written in the configuration: the target of MATLAB's own platform.
+    targets = struct('glnxa64', 'x86_64-pc-linux-gnu', 'win64', 'x86_64-w64-mingw32', ...
+                     'maci64', 'x86_64-apple-darwin', 'maca64', 'arm64-apple-darwin');
+    target = targets.(computer('arch'));
+  end
+end
+
+% The platform whose patterns (the words of <platform>_PLATFORM that are
+% not sources; % stands for any text) match the target, else the default.
+function platform = platform_of(description, target)
+  names = [fieldnames(description); description.other(:, 1)];
+  matched = {};
+  for k = 1:numel(names)
+    found = regexp(names{k}, '^(.+)_PLATFORM$', 'tokens', 'once');
+    if isempty(found)
+      continue
+    end
+    for pattern = words(description, names{k})
+      if isempty(regexp(pattern{1}, '\.cpp$', 'once'))
+        regex = ['^' strrep(regexptranslate('escape', pattern{1}), '%', '.*') '$'];
+        if ~isempty(regexp(target, regex, 'once'))
+          matched{end + 1} = found{1};
+          break
+        end
+      end
+    end
+  end
+  if numel(matched) > 1
+    error('build_with_mex: platforms %s all serve %s', strjoin(matched, ' '), target);
+  elseif isempty(matched)
+    platform = description.DEFAULT_PLATFORM{1};
+  else
+    platform = matched{1};
+  end
+end
+
+% A plug-in's sources: its own, and its platform's whose file name begins
+% with its kernel's name.
+function sources = plugin_sources(description, platform, name)
+  sources = words(description, [name '_SOURCES']);
+  kernel = regexprep(name, '^k__', '');
+  for source = words(description, [platform '_PLATFORM'])
+    [~, base, extension] = fileparts(source{1});
+    if strcmp(extension, '.cpp') && strncmp(base, kernel, numel(kernel))
+      sources{end + 1} = source{1};
+    end
+  end
+end
+
+% One source compiled into an object file in FOLDER, which this makes.
+function object = compile(in_octave, family, source, options, includes, folder)
+  mkdir(folder);
+  [~, base] = fileparts(source);
+  if in_octave
+    % Octave's mex is mkoctfile --mex: options go straight to the compiler.
+    object = fullfile(folder, [base '.o']);
+    mex('-c', options{:}, includes{:}, '-o', object, source);
+    return
+  end
+  % MATLAB's mex takes the compiler's options in its own variables, after
+  % the ones it sets itself.
+  flags = sprintf(' %s', options{:});
+  if strcmp(family, 'MSVC')
+    flags = ['COMPFLAGS=$COMPFLAGS' flags];
+  else
+    flags = ['CXXFLAGS=$CXXFLAGS' flags];
+  end
+  mex('-R2017b', '-c', flags, includes{:}, '-outdir', folder, source);
+  made = dir(fullfile(folder, [base '.o*']));
+  if isempty(made)
+    error('build_with_mex: mex made no object file of %s', source);
+  end
+  object = fullfile(folder, made(1).name);
+end
+
+function remove_folder(folder)
+  if exist(folder, 'dir')
+    if exist('OCTAVE_VERSION', 'builtin') ~= 0
+      confirm_recursive_rmdir(false, 'local');
+    end
+    rmdir(folder, 's');
   end
 end
 

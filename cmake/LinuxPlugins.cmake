@@ -1,39 +1,53 @@
 # The 64-bit Linux deliverable of a plug-in, <dist>/<name>.mexa64, and its
-# Octave flavour, <dist>/octave/<name>.mex, from the gateway
-# plugins/<name>.cpp and the given kernel sources.
+# Octave flavour, <dist>/octave/<name>.mex, from its gateway and kernel
+# sources on the platform of this compiler's target.
 #
-# Code generation: IEEE double on SSE2 with no contraction into fused
-# multiply-add and no fast-math, so every product and sum is rounded to double
-# as written.  The plug-in calls nothing of the C or C++ run-time: no
-# exceptions or RTTI of its own (the host's error call may still unwind
-# through it, so unwind tables stay), no stack protector, and no loops turned
-# into memset/memcpy calls.  Where a build type adds debug information, the
-# source and build folders are written as relative paths, so a build in
-# another folder gives the same bytes.
+# Code generation: the build description's options for this compiler's
+# target and platform (build_description.mk: the arithmetic, the language,
+# the warnings, and what a deliverable leaves out of the run-time), and no
+# others: the linux/ folder, where the plug-ins are made, takes none of the
+# build type's flags.  Unwind tables stay (the host's error call may unwind
+# through a plug-in).  No PLT, so each host call goes through the GOT.
+# Where a build type adds debug information, the source and build folders
+# are written as relative paths, so a build in another folder gives the same
+# bytes.
 #
 # Packaging: linked without start files or default libraries, so there are
 # no initialisers or finalisers and no C++ run-time dependency; NEEDED lists
 # the host's libmx.so, libmex.so and libmat.so, then libc.so.6; no SONAME and
 # no run path, so the base version definition takes the file's name; the
 # version script exports mexFunction as the default version of node MEX.
-set(PLUGIN_COMPILE_OPTIONS
-  -O2 -ffp-contract=off -fno-fast-math -fno-exceptions -fno-rtti
-  -fno-stack-protector -fno-tree-loop-distribute-patterns -fno-plt
-  -Wall -Wextra -Wconversion -Wno-sign-conversion
+include(${CMAKE_CURRENT_LIST_DIR}/BuildDescription.cmake)
+build_description_target(LINUX_TARGET)
+build_description_platform(LINUX_PLATFORM ${LINUX_TARGET})
+set(LINUX_PACKAGING_OPTIONS -fno-plt
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
+# PLUGIN_COMPILE_OPTIONS: all of them, for the other builds that compile as
+# the plug-ins do (the benchmarks' empty plug-in, the portable kernel tests).
+build_description_options(PLUGIN_COMPILE_OPTIONS ${LINUX_PLATFORM} ${LINUX_TARGET} DELIVERABLE)
+list(APPEND PLUGIN_COMPILE_OPTIONS ${LINUX_PACKAGING_OPTIONS})
 
-set(PLATFORM_DIR "${PROJECT_SOURCE_DIR}/kernels/platform/x86_64")
 set(LINUX_VERSION_SCRIPT "${PROJECT_SOURCE_DIR}/packaging/linux64.map")
 
+# Both kernels alone (the sources of LINUX_KERNEL_SOURCES, the include
+# folders of LINUX_KERNEL_INCLUDES), for the tests and benchmarks that call
+# them directly and the builds that compile them with other options (the
+# sanitizers).
+build_description_sources(LINUX_KERNEL_SOURCES ${LINUX_PLATFORM} k__vfir k__rsum KERNELS)
+build_description_includes(LINUX_KERNEL_INCLUDES ${LINUX_PLATFORM})
+list(REMOVE_ITEM LINUX_KERNEL_INCLUDES "${PROJECT_SOURCE_DIR}/plugins")
+# The platform's own folder, for the tests of what only it has.
+set(PLATFORM_DIR "${BUILD_DESCRIPTION_ROOT}/kernels/platform/${LINUX_PLATFORM}")
+
+# add_linux_plugin(<name>), in the linux/ folder: <dist>/<name>.mexa64 and
+# <dist>/octave/<name>.mex from the plug-in's sources on this platform.
 function(add_linux_plugin name)
-  set(kernel_sources ${ARGN})
-  list(TRANSFORM kernel_sources PREPEND "${PROJECT_SOURCE_DIR}/")
+  build_description_sources(sources ${LINUX_PLATFORM} ${name})
 
   # Kernel and gateway compiled once, linked into both flavours.
-  add_library(${name}_objects OBJECT ${PROJECT_SOURCE_DIR}/plugins/${name}.cpp ${kernel_sources})
-  target_include_directories(${name}_objects PRIVATE
-    ${PROJECT_SOURCE_DIR}/kernels ${PLATFORM_DIR} ${PROJECT_SOURCE_DIR}/plugins)
-  target_compile_options(${name}_objects PRIVATE ${PLUGIN_COMPILE_OPTIONS})
+  add_library(${name}_objects OBJECT ${sources})
+  build_description_compile(${name}_objects ${LINUX_PLATFORM} ${LINUX_TARGET} DELIVERABLE)
+  target_compile_options(${name}_objects PRIVATE ${LINUX_PACKAGING_OPTIONS})
   set_target_properties(${name}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
   set(link_options -nostartfiles -nodefaultlibs -Wl,--no-as-needed

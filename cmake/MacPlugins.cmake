@@ -7,18 +7,19 @@
 # and our C++ wrappers of them in macos/include; the host's libraries are
 # the text-based stubs packaging/libmx.tbd and packaging/libmex.tbd.
 #
-# Sources: each gateway with the kernel sources of the builds where the
-# compiler's target picks the platform (KernelSources.cmake's *_BY_COMPILER
-# lists, kernels/platform/by_compiler): x86_64 with its SSE2 and AVX2 paths
-# and the call-time processor check for the Intel flavour, and for arm64
-# whatever choice.hpp gives that target.
-#
-# Code generation: as on Linux, every product and sum rounded to double as
-# written (no contraction, no fast-math), and nothing of the C or C++
-# run-time (freestanding: no library call is assumed or generated; no
-# exceptions, RTTI or stack protector).  Unwind tables stay on: the host's
-# error call ends a call by unwinding through the plug-in's frames, which on
-# macOS reads each function's compact unwind entry (__unwind_info).
+# Sources and options: the build description's (build_description.mk) for
+# each flavour's target as clang names it (arm64-apple-macos11,
+# x86_64-apple-macos10.15) and the platform it gives that target: x86_64,
+# with its SSE2 and AVX2 paths and the call-time processor check, for the
+# Intel flavour; for arm64 whatever platform the description gives Apple's
+# arm64 target.  Every product and sum rounded to double as written (no
+# contraction, on the command line; no fast-math), and nothing of the C or
+# C++ run-time: the description's deliverable options but GCC's
+# -fno-tree-loop-distribute-patterns, which clang does not know; here
+# -ffreestanding keeps clang from turning loops into library calls (which
+# would not link: the stubs declare none).  Unwind tables stay on: the
+# host's error call ends a call by unwinding through the plug-in's frames,
+# which on macOS reads each function's compact unwind entry (__unwind_info).
 #
 # Packaging: an MH_BUNDLE exporting only _mexFunction
 # (packaging/macos.exports), importing by two-level namespace from
@@ -27,13 +28,14 @@
 # requires it (packaging/libSystem.tbd); no LC_RPATH (the host supplies the
 # run path), no initialisers.  Compact unwind entries cover every function:
 # lld 14 ends the table too early when it folds the last functions' entries
-# into one, which cmake/unwind_sentinel.py corrects after the link.  LC_BUILD_VERSION: macOS 11.0 for arm64, 10.15
-# for x86_64.  lld 14 has no option to drop local symbols (its -x is not
+# into one, which cmake/unwind_sentinel.py corrects after the link.
+# LC_BUILD_VERSION: macOS 11.0 for arm64, 10.15 for x86_64.  lld 14 has no option to drop local symbols (its -x is not
 # implemented), so llvm-strip -x removes them from the linked file; it
 # rewrites the linker's ad hoc signature (linker-signed, SHA-256 page
 # hashes, the file's name as identifier) over the stripped file.  Nothing
 # of the build's folders goes into the files, and the UUID is a hash of the
 # contents, so a rebuild gives the same bytes.
+include(${CMAKE_CURRENT_LIST_DIR}/BuildDescription.cmake)
 set(MACOS_PACKAGING_DIR "${PROJECT_SOURCE_DIR}/packaging")
 # The compiler's dependency files name their outputs by absolute path; CMake
 # then rewrites them into the paths the generator expects.
@@ -69,34 +71,43 @@ execute_process(COMMAND ${MACOS_CLANGXX} -print-resource-dir
   OUTPUT_VARIABLE MACOS_CLANG_RESOURCE_DIR OUTPUT_STRIP_TRAILING_WHITESPACE
   COMMAND_ERROR_IS_FATAL ANY)
 
-set(MACOS_COMPILE_OPTIONS
-  -std=c++17 -O2 -ffp-contract=off -fno-fast-math -ffreestanding -fno-exceptions -fno-rtti
-  -funwind-tables -fasynchronous-unwind-tables -fno-stack-protector
+# What the macOS route adds to the description's options: no header of this
+# machine, the compiler's own C headers and our C++ wrappers of them,
+# freestanding code with unwind tables.
+set(MACOS_PACKAGING_OPTIONS -ffreestanding -funwind-tables -fasynchronous-unwind-tables
   -nostdinc -nostdinc++ -isystem ${PROJECT_SOURCE_DIR}/macos/include
-  -isystem ${MACOS_CLANG_RESOURCE_DIR}/include
-  -I${PROJECT_SOURCE_DIR}/kernels -I${PROJECT_SOURCE_DIR}/kernels/platform/by_compiler
-  -I${PROJECT_SOURCE_DIR}/plugins
-  -Wall -Wextra -Wconversion -Wno-sign-conversion -Werror=unused-command-line-argument)
+  -isystem ${MACOS_CLANG_RESOURCE_DIR}/include -Werror=unused-command-line-argument)
 set(MACOS_LINK_INPUTS ${MACOS_PACKAGING_DIR}/libmx.tbd ${MACOS_PACKAGING_DIR}/libmex.tbd
   ${MACOS_PACKAGING_DIR}/libSystem.tbd)
 
 # add_mac_plugin(<name> ARCH <arm64|x86_64> SUFFIX <suffix> TARGET <triple>
-#                MIN_OS <version> SOURCES <kernel source>...)
-# <dist>/<name><suffix> from plugins/<name>.cpp and the kernel sources
-# (relative to the project root); its target <name>_<arch>_macos.
+#                MIN_OS <version>)
+# <dist>/<name><suffix> from the plug-in's sources on the platform the build
+# description gives <triple>; its target <name>_<arch>_macos.
 function(add_mac_plugin name)
-  cmake_parse_arguments(PARSE_ARGV 1 P "" "ARCH;SUFFIX;TARGET;MIN_OS" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 P "" "ARCH;SUFFIX;TARGET;MIN_OS" "")
+  # The description names a target as the compiler reports it.
+  execute_process(COMMAND ${MACOS_CLANGXX} --target=${P_TARGET} -dumpmachine
+    OUTPUT_VARIABLE target OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  build_description_platform(platform ${target})
+  build_description_sources(sources ${platform} ${name})
+  build_description_includes(includes ${platform})
+  build_description_options(options ${platform} ${target} DELIVERABLE)
+  list(REMOVE_ITEM options -fno-tree-loop-distribute-patterns)
+  list(TRANSFORM includes PREPEND -I)
   set(work "${CMAKE_BINARY_DIR}/macos/${P_ARCH}/${name}")
   set(objects "")
-  foreach(source plugins/${name}.cpp ${P_SOURCES})
-    string(REGEX REPLACE "[/.]" "_" stem "${source}")
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative "${BUILD_DESCRIPTION_ROOT}" "${source}")
+    string(REGEX REPLACE "[/.]" "_" stem "${relative}")
     set(object "${work}/${stem}.o")
     add_custom_command(OUTPUT "${object}"
-      COMMAND ${MACOS_CLANGXX} --target=${P_TARGET} ${MACOS_COMPILE_OPTIONS}
-        -MD -MF "${object}.d" -c "${PROJECT_SOURCE_DIR}/${source}" -o "${object}"
-      DEPENDS "${PROJECT_SOURCE_DIR}/${source}"
+      COMMAND ${MACOS_CLANGXX} --target=${P_TARGET} ${options} ${BUILD_${relative}_OPTIONS}
+        ${MACOS_PACKAGING_OPTIONS} ${includes}
+        -MD -MF "${object}.d" -c "${source}" -o "${object}"
+      DEPENDS "${source}" "${BUILD_DESCRIPTION_FILE}"
       DEPFILE "${object}.d"
-      COMMENT "macOS ${P_ARCH}: compiling ${source} for ${name}" VERBATIM)
+      COMMENT "macOS ${P_ARCH}: compiling ${relative} for ${name}" VERBATIM)
     list(APPEND objects "${object}")
   endforeach()
   set(linked "${work}/${name}${P_SUFFIX}")
@@ -115,11 +126,8 @@ function(add_mac_plugin name)
   add_custom_target(${name}_${P_ARCH}_macos ALL DEPENDS "${output}")
 endfunction()
 
-foreach(plugin k__vfir k__rsum)
-  string(TOUPPER ${plugin} upper)
-  string(REPLACE "K__" "" kernel ${upper})
-  add_mac_plugin(${plugin} ARCH arm64 SUFFIX .mexmaca64 TARGET arm64-apple-macos11
-    MIN_OS 11.0 SOURCES ${${kernel}_BY_COMPILER_SOURCES})
+foreach(plugin IN LISTS BUILD_PLUGINS)
+  add_mac_plugin(${plugin} ARCH arm64 SUFFIX .mexmaca64 TARGET arm64-apple-macos11 MIN_OS 11.0)
   add_mac_plugin(${plugin} ARCH x86_64 SUFFIX .mexmaci64 TARGET x86_64-apple-macos10.15
-    MIN_OS 10.15 SOURCES ${${kernel}_BY_COMPILER_SOURCES})
+    MIN_OS 10.15)
 endforeach()

@@ -4,20 +4,22 @@
 # and a GTest::gtest_main target.
 #
 #   add_portable_kernel_tests(PREFIX OPTION...)
-# makes the library PREFIX_kernels, its sources compiled with the given
-# options, and the test programs PREFIX_kernel_tests, PREFIX_fast_kernel_tests
-# and PREFIX_contraction_check.  The tests' own reference loops are always
+# makes the library PREFIX_kernels, its sources (the build description's)
+# compiled with the given options and each source's own, and the test
+# programs PREFIX_kernel_tests, PREFIX_fast_kernel_tests and
+# PREFIX_contraction_check.  The tests' own reference loops are always
 # compiled without contraction.
-include(${CMAKE_CURRENT_LIST_DIR}/KernelSources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/BuildDescription.cmake)
 set(PORTABLE_KERNEL_TESTS kernel_tests fast_kernel_tests contraction_check)
 
 function(add_portable_kernel_tests prefix)
-  set(sources ${VFIR_PORTABLE_SOURCES} ${RSUM_PORTABLE_SOURCES})
-  list(TRANSFORM sources PREPEND "${PLUGINS_SOURCE_DIR}/")
+  build_description_sources(sources portable k__vfir k__rsum KERNELS)
   add_library(${prefix}_kernels STATIC ${sources})
-  target_include_directories(${prefix}_kernels PUBLIC ${PLUGINS_SOURCE_DIR}/kernels
-    ${PLUGINS_SOURCE_DIR}/kernels/platform/portable)
+  build_description_includes(includes portable)
+  list(REMOVE_ITEM includes "${BUILD_DESCRIPTION_ROOT}/plugins")
+  target_include_directories(${prefix}_kernels PUBLIC ${includes})
   target_compile_options(${prefix}_kernels PRIVATE ${ARGN})
+  build_description_source_options(${prefix}_kernels)
   foreach(suite ${PORTABLE_KERNEL_TESTS})
     add_executable(${prefix}_${suite} ${PLUGINS_SOURCE_DIR}/tests/${suite}.cpp)
     target_include_directories(${prefix}_${suite} PRIVATE ${PLUGINS_SOURCE_DIR}/tests)

@@ -1,7 +1,9 @@
 # What the Windows cross projects (win32/, win64/) share: their settings,
-# import libraries made from packaging/*.def, and add_windows_plugin.  Each
-# project sets PLUGIN_COMPILE_OPTIONS and PLUGIN_LINK_OPTIONS (its own
-# additions to WINDOWS_PLUGIN_LINK_OPTIONS) before adding its plug-ins.
+# import libraries made from packaging/*.def, and add_windows_plugins.  The
+# plug-ins are compiled as the build description says for the compiler's
+# target (build_description.mk); each project sets PLUGIN_PACKAGING_OPTIONS
+# (its own compile options, for its packaging) and PLUGIN_LINK_OPTIONS (its
+# own additions to WINDOWS_PLUGIN_LINK_OPTIONS) before adding its plug-ins.
 include(${CMAKE_CURRENT_LIST_DIR}/CxxSettings.cmake)
 
 get_filename_component(PLUGINS_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
@@ -10,7 +12,9 @@ option(PLUGINS_BUILD_TESTS "Build the Windows test host" ON)
 set(PACKAGING_DIR "${PLUGINS_SOURCE_DIR}/packaging")
 set(TESTS_DIR "${PLUGINS_SOURCE_DIR}/tests")
 set(STANDIN_DIR "${PLUGINS_SOURCE_DIR}/standin")
-include(${CMAKE_CURRENT_LIST_DIR}/KernelSources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/BuildDescription.cmake)
+build_description_target(PLUGIN_TARGET)
+build_description_platform(PLUGIN_PLATFORM ${PLUGIN_TARGET})
 
 # Nothing linked unless asked for: the plug-ins take only the host's
 # functions, and the test hosts name their system libraries themselves.
@@ -54,22 +58,17 @@ function(windows_import_library variable dll def)
   set(${variable} "${library}" PARENT_SCOPE)
 endfunction()
 
-# add_windows_plugin(<name> SUFFIX <suffix> BASE <address> PLATFORM <folder> DEF <file>
-#                    IMPORTS <import library target variable>... SOURCES <kernel source>...
-#                    [RESOURCES <file>...])
-# <dist>/<name><suffix> from the gateway plugins/<name>.cpp, the kernel
-# sources (relative to the project root) and the platform header folder
-# kernels/platform/<folder>.  BASE is the preferred load address (the loader
-# may still place the file anywhere: the base relocations stay).
+# add_windows_plugin(<name> SUFFIX <suffix> BASE <address> DEF <file>
+#                    IMPORTS <import library target variable>... [RESOURCES <file>...])
+# <dist>/<name><suffix> from the plug-in's gateway and kernel sources on the
+# platform of the compiler's target.  BASE is the preferred load address
+# (the loader may still place the file anywhere: the base relocations stay).
 function(add_windows_plugin name)
-  cmake_parse_arguments(PARSE_ARGV 1 P "" "SUFFIX;BASE;PLATFORM;DEF" "IMPORTS;SOURCES;RESOURCES")
-  set(kernel_sources ${P_SOURCES})
-  list(TRANSFORM kernel_sources PREPEND "${PLUGINS_SOURCE_DIR}/")
-  add_library(${name} MODULE ${PLUGINS_SOURCE_DIR}/plugins/${name}.cpp ${kernel_sources}
-    ${P_RESOURCES})
-  target_include_directories(${name} PRIVATE ${PLUGINS_SOURCE_DIR}/kernels
-    ${PLUGINS_SOURCE_DIR}/kernels/platform/${P_PLATFORM} ${PLUGINS_SOURCE_DIR}/plugins)
-  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${PLUGIN_COMPILE_OPTIONS}>)
+  cmake_parse_arguments(PARSE_ARGV 1 P "" "SUFFIX;BASE;DEF" "IMPORTS;RESOURCES")
+  build_description_sources(sources ${PLUGIN_PLATFORM} ${name})
+  add_library(${name} MODULE ${sources} ${P_RESOURCES})
+  build_description_compile(${name} ${PLUGIN_PLATFORM} ${PLUGIN_TARGET} DELIVERABLE)
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${PLUGIN_PACKAGING_OPTIONS}>)
   target_link_options(${name} PRIVATE ${WINDOWS_PLUGIN_LINK_OPTIONS} ${PLUGIN_LINK_OPTIONS}
     -Wl,--image-base,${P_BASE} ${P_DEF})
   set(libraries "")
@@ -85,20 +84,14 @@ function(add_windows_plugin name)
 endfunction()
 
 # add_windows_plugins(BASES <k__vfir base> <k__rsum base> SUFFIX <suffix>
-#                     PLATFORM <folder> DEF_SUFFIX <ending> KERNELS <list>
-#                     IMPORTS <variable>... [RESOURCES <file>...])
-# Both plug-ins, each with packaging/<name><ending> and the kernel sources
-# <KERNEL>_<list>_SOURCES of KernelSources.cmake, at a preferred base of its
-# own.
+#                     DEF_SUFFIX <ending> IMPORTS <variable>... [RESOURCES <file>...])
+# Both plug-ins, each with packaging/<name><ending>, at a preferred base of
+# its own.
 function(add_windows_plugins)
-  cmake_parse_arguments(PARSE_ARGV 0 P "" "SUFFIX;PLATFORM;DEF_SUFFIX;KERNELS"
-    "BASES;IMPORTS;RESOURCES")
+  cmake_parse_arguments(PARSE_ARGV 0 P "" "SUFFIX;DEF_SUFFIX" "BASES;IMPORTS;RESOURCES")
   set(plugins k__vfir k__rsum)
   foreach(plugin base IN ZIP_LISTS plugins P_BASES)
-    string(TOUPPER ${plugin} upper)
-    string(REPLACE "K__" "" kernel ${upper})
-    add_windows_plugin(${plugin} BASE ${base} SUFFIX ${P_SUFFIX} PLATFORM ${P_PLATFORM}
-      DEF ${PACKAGING_DIR}/${plugin}${P_DEF_SUFFIX} IMPORTS ${P_IMPORTS}
-      SOURCES ${${kernel}_${P_KERNELS}_SOURCES} RESOURCES ${P_RESOURCES})
+    add_windows_plugin(${plugin} BASE ${base} SUFFIX ${P_SUFFIX}
+      DEF ${PACKAGING_DIR}/${plugin}${P_DEF_SUFFIX} IMPORTS ${P_IMPORTS} RESOURCES ${P_RESOURCES})
   endforeach()
 endfunction()

@@ -9,8 +9,9 @@
 #                       the functions k__vfir_rsum_version and
 #                       k__vfir_rsum_selftest
 #   src/                the gateway and kernel sources (every platform), the
-#                       Makefile that builds both with mkoctfile, and the
-#                       test blocks (*-tst) that "pkg test" runs
+#                       Makefile that builds both with mkoctfile as the
+#                       build description beside it (build_description.mk)
+#                       says, and the test blocks (*-tst) that "pkg test" runs
 # Nothing is compiled here: "pkg install" builds the plug-ins for the host.
 #
 #   scripts/make_octave_package.sh [OUT]    into OUT (default dist/); prints
@@ -47,7 +48,7 @@ cmake -DTEMPLATE="$root/packaging/Contents.m.in" -DVERSION_FILE="$root/packaging
 sed "s/@VERSION@/$version/g" "$root/packaging/k__vfir_rsum_version.m.in" \
   > "$top/inst/k__vfir_rsum_version.m"
 cp "$root/packaging/k__vfir_rsum_selftest.m" "$top/inst/"
-cp "$root/packaging/octave/Makefile" "$root/tests/octave/k__vfir-tst" \
+cp "$root/packaging/octave/Makefile" "$root/build_description.mk" "$root/tests/octave/k__vfir-tst" \
   "$root/tests/octave/k__rsum-tst" "$top/src/"
 (cd "$root" && find kernels plugins -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) \
    -exec cp --parents {} "$top/src" \;)

@@ -57,5 +57,7 @@ if(PLUGINS_BUILD_OCTAVE)
   list(APPEND rebuild_options -DPLUGINS_BUILD_TESTS=OFF -DPLUGINS_BUILD_BENCHMARKS=OFF)
   add_test(NAME rebuild_identical COMMAND ${TESTS_DIR}/rebuild_test.sh ${PROJECT_SOURCE_DIR}
     ${PLUGINS_DIST_DIR} ${rebuild_options})
-  set_tests_properties(rebuild_identical PROPERTIES LABELS distribution TIMEOUT 600)
+  # The second build compiles on every processor it finds.
+  set_tests_properties(rebuild_identical PROPERTIES LABELS distribution TIMEOUT 600
+    PROCESSORS 4)
 endif()

@@ -99,7 +99,8 @@ if git -C "$src" archive --format=zip --prefix="$name-src/" -o "$work/git-archiv
     echo "FAIL: $name-src.zip is not what git archive gives"; failed=1; }
 fi
 unzip -Z1 "$sources" > "$work/sources.txt"
-for f in build_with_mex.m LICENSE README.md plugins/k__vfir.cpp plugins/k__rsum.cpp kernels/vfir.cpp; do
+for f in build_with_mex.m build_description.mk LICENSE README.md plugins/k__vfir.cpp \
+         plugins/k__rsum.cpp kernels/vfir.cpp; do
   grep -qx "$name-src/$f" "$work/sources.txt" || {
     echo "FAIL: the source archive lacks $f"; failed=1; }
 done

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "platform.hpp"
+#include "random_doubles.hpp"
 #include "rsum.hpp"
 #include "rsum_paths.hpp"
 #include "vfir.hpp"
@@ -44,6 +47,9 @@ void PrintTo(VfirPath path, std::ostream* os)
 }
 
 namespace {
+
+using kernel_test::standardNormal;
+using kernel_test::unitInterval;
 
 constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
@@ -104,12 +110,11 @@ std::vector<double> samples(std::mt19937_64& rng, std::size_t count, bool awkwar
     static const double specials[] = {nan,   -nan,  payloadNan, inf,   -inf,  1e308, -1e308,
                                       1e16,  -1e16, denormal,   -3 * denormal,  0.0,
                                       -0.0,  1e-310, 4.9e-300,  1.7976931348623157e308};
-    std::normal_distribution<double> normal(0.0, 1.0);
     std::uniform_int_distribution<int> pick(0, 19);
     std::uniform_int_distribution<std::size_t> special(0, std::size(specials) - 1);
     std::vector<double> v(count);
     for (double& x : v)
-        x = awkward && pick(rng) == 0 ? specials[special(rng)] : normal(rng);
+        x = awkward && pick(rng) == 0 ? specials[special(rng)] : standardNormal(rng);
     return v;
 }
 
@@ -127,7 +132,6 @@ std::vector<double> selectors(std::mt19937_64& rng, std::size_t count, std::int3
                               Selectors kind)
 {
     std::uniform_int_distribution<std::int32_t> row(1, rows);
-    std::uniform_real_distribution<double> fraction(0.0, 1.0);
     std::uniform_int_distribution<int> runLength(1, 200);
     std::uniform_int_distribution<int> quarter(0, 3);
     std::vector<double> v(count);
@@ -139,14 +143,14 @@ std::vector<double> selectors(std::mt19937_64& rng, std::size_t count, std::int3
             break;
         case Selectors::runs: {
             const bool whole = r == rows || quarter(rng) < 2;
-            const double value = whole ? r : r + fraction(rng);
+            const double value = whole ? r : r + unitInterval(rng);
             const bool alternate = r < rows && quarter(rng) == 0;
             for (int n = runLength(rng); n > 0 && i < count; --n)
                 v[i++] = alternate && n % 2 ? r + 0.5 : value;
             break;
         }
         case Selectors::fractional:
-            v[i++] = r == rows ? rows : r + fraction(rng);
+            v[i++] = r == rows ? rows : r + unitInterval(rng);
             break;
         case Selectors::extremes:
             v[i++] = quarter(rng) < 2 ? 1.0 : rows;
@@ -215,7 +219,22 @@ std::vector<std::int32_t> shiftsFor(std::mt19937_64& rng, std::int32_t n, std::i
             any(rng), any(rng)};
 }
 
-const std::int32_t vfirSizes[] = {0, 1, 2, 3, 5, 15, 16, 17, 31, 33, 63, 65, 100, 257, 3001};
+// Under emulation (FAST_KERNEL_SWEEP=short, set for the aarch64 builds'
+// tests) the sweeps leave out their calls longer than this, which the
+// native runs of the same sweeps make; every shape of call stays.
+constexpr std::int32_t shortSweepLongest = 1200;
+
+std::vector<std::int32_t> sweepSizes(std::initializer_list<std::int32_t> sizes)
+{
+    const char* const sweep = std::getenv("FAST_KERNEL_SWEEP");
+    const bool shortSweep = sweep && std::string(sweep) == "short";
+    std::vector<std::int32_t> kept;
+    for (std::int32_t n : sizes)
+        if (!shortSweep || n <= shortSweepLongest)
+            kept.push_back(n);
+    return kept;
+}
+
 const std::int32_t vfirTaps[] = {0, 1, 2, 3, 32, 33, 256};
 
 class VfirFastPath : public ::testing::TestWithParam<VfirPath> {
@@ -232,7 +251,7 @@ protected:
 TEST_P(VfirFastPath, MatchesPlainLoopBitForBit)
 {
     std::mt19937_64 rng(8);
-    for (std::int32_t n : vfirSizes)
+    for (std::int32_t n : sweepSizes({0, 1, 2, 3, 5, 15, 16, 17, 31, 33, 63, 65, 100, 257, 3001}))
         for (std::int32_t taps : vfirTaps)
             for (std::int32_t shift : shiftsFor(rng, n, taps))
                 for (Selectors kind : {Selectors::random, Selectors::runs, Selectors::fractional,
@@ -436,7 +455,7 @@ TEST(VfirPathRuns, Avx2AgreesWithCompilerRuntime)
 TEST(VfirAccumulate, SeparateStorageMatchesPlainLoop)
 {
     std::mt19937_64 rng(5);
-    for (std::int32_t n : {0, 1, 40, 3001})
+    for (std::int32_t n : sweepSizes({0, 1, 40, 3001}))
         for (std::int32_t taps : {1, 3, 32})
             for (Selectors kind : {Selectors::random, Selectors::runs}) {
                 const VfirInputs in = vfirInputs(rng, n, taps, taps / 2, kind, true);
@@ -555,7 +574,7 @@ std::vector<std::int32_t> aheadsFor(std::mt19937_64& rng, std::int32_t n, std::i
 TEST(RsumFastPath, RegistersMatchPlainRecursionBitForBit)
 {
     std::mt19937_64 rng(3);
-    for (std::int32_t n : {0, 1, 2, 3, 5, 31, 33, 63, 65, 1000, 3001})
+    for (std::int32_t n : sweepSizes({0, 1, 2, 3, 5, 31, 33, 63, 65, 1000, 3001}))
         for (std::int32_t width : widthsFor(rng, n))
             for (std::int32_t ahead : aheadsFor(rng, n, width))
                 for (bool awkward : {false, true}) {

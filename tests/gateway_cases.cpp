@@ -105,17 +105,18 @@ double guardWord(std::size_t position)
 }
 
 // Moves the array's storage into a block with guard words on either side.
+// An empty array gets a block of guard words alone, so that its data
+// pointer is one a stray read or write of element 0 lands on, not null.
 void surroundWithGuards(mxArray& array, std::size_t argument, std::vector<Call::Guarded>& guarded)
 {
-    if (!array.storage)
-        return;
     const std::size_t length = array.capacity * (array.complex ? 2 : 1);
     std::shared_ptr<double[]> block(new double[length + 2 * guardWords]);
     for (std::size_t g = 0; g < guardWords; ++g) {
         block[g] = guardWord(g);
         block[guardWords + length + g] = guardWord(guardWords + g);
     }
-    std::copy_n(array.storage.get(), length, block.get() + guardWords);
+    if (length > 0)
+        std::copy_n(array.storage.get(), length, block.get() + guardWords);
     array.storage = std::shared_ptr<double[]>(block, block.get() + guardWords);
     guarded.push_back({argument, array.storage.get(), length});
 }
@@ -168,6 +169,29 @@ std::vector<double> outValues(const Call& call)
     return call.arrays.empty() ? std::vector<double>{} : standin::contents(*call.arrays[0]);
 }
 
+namespace {
+
+// How Out differs from what it should hold: every value of both, or for a
+// long Out of the right length its first differing element and the count.
+std::string outDifference(const std::vector<double>& after, const std::vector<double>& expected)
+{
+    constexpr std::size_t shownInFull = 16;
+    if (after.size() != expected.size() || after.size() <= shownInFull)
+        return "Out " + describe(after) + ", expected " + describe(expected);
+    std::size_t first = after.size(), count = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (sameValues({after[i]}, {expected[i]}))
+            continue;
+        first = std::min(first, i);
+        ++count;
+    }
+    return "Out(" + std::to_string(first + 1) + ") " + describe({after[first]}) + ", expected " +
+           describe({expected[first]}) + " (" + std::to_string(count) + " of " +
+           std::to_string(after.size()) + " elements differ)";
+}
+
+}  // namespace
+
 std::string mismatch(const GatewayCase& c, const std::vector<double>& outBefore,
                      const Call& call, const standin::CallOutcome& outcome)
 {
@@ -181,8 +205,7 @@ std::string mismatch(const GatewayCase& c, const std::vector<double>& outBefore,
     const std::vector<double>& expected = c.message.empty() || !c.out.empty() ? c.out : outBefore;
     const std::vector<double> after = outValues(call);
     if (!sameValues(after, expected))
-        problems += (problems.empty() ? "" : "; ") + std::string("Out ") + describe(after) +
-                    ", expected " + describe(expected);
+        problems += (problems.empty() ? "" : "; ") + outDifference(after, expected);
     const std::string broken = brokenGuards(call);
     if (!broken.empty())
         problems += (problems.empty() ? "" : "; ") + std::string("guard words changed around ") +
@@ -507,6 +530,18 @@ std::vector<GatewayCase> rsumCases()
          "K_RSUM: Signal must have at least as many elements as Out has rows."},
         {"Signal empty", 0, {out6, row({}), one, scalar(0), one},
          "K_RSUM: Signal must have at least as many elements as Out has rows."},
+        // N = 1 takes the same checks: an empty Out or Signal is refused, not
+        // read or written at element 0.
+        {"Out zeros(1,0): N=1", 0, {matrix(1, 0), column({5}), one, scalar(0), one},
+         "K_RSUM: Out must hold at least as many elements as it has rows."},
+        {"Out zeros(1,0), Signal empty", 0, {matrix(1, 0), row({}), one, scalar(0), one},
+         "K_RSUM: Out must hold at least as many elements as it has rows."},
+        {"row Out, Signal empty", 0, {row({9, 9, 9}), row({}), one, scalar(0), one},
+         "K_RSUM: Signal must have at least as many elements as Out has rows."},
+        {"one-element Out, Signal zeros(0,1)", 0, {column({9}), matrix(0, 1), one, scalar(0), one},
+         "K_RSUM: Signal must have at least as many elements as Out has rows."},
+        {"same variable twice, N=1", 0, {column({5}), sameAs(0), one, scalar(0), one},
+         "K_RSUM: Out and Signal must not share storage."},
         {"same variable twice", 0, {sig, sameAs(0), scalar(2), scalar(0), one},
          "K_RSUM: Out and Signal must not share storage."},
     };

@@ -62,8 +62,9 @@ std::vector<GatewayCase> rsumCases();
 bool appliesTo(const GatewayCase& c, Platform platform);
 
 // The handles of one call, kept alive together.  With guards, the storage
-// of each argument that has any sits between guard words of a fixed
-// pattern, which the plug-in must leave as they are.
+// of each argument (of no elements too, which then points between guard
+// words alone) sits between guard words of a fixed pattern, which the
+// plug-in must leave as they are.
 struct Call {
     std::vector<standin::Array> arrays;
     std::vector<const mxArray*> prhs;

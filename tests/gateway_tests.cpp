@@ -28,8 +28,9 @@ standin::MexFunction loadPlugin(const std::string& name)
     return reinterpret_cast<standin::MexFunction>(dlsym(handle, "mexFunction"));
 }
 
-// Runs each row that holds here, and adds each call's digest line to
-// `digests` when given, with NaN results hashed by `rule`.
+// Runs each row that holds here, with guard words around every argument,
+// and adds each call's digest line to `digests` when given, with NaN
+// results hashed by `rule`.
 void runTable(const std::string& plugin, const std::vector<GatewayCase>& table,
               std::vector<std::string>* digests = nullptr,
               sweep::DefaultNan rule = sweep::DefaultNan::negative)
@@ -40,7 +41,7 @@ void runTable(const std::string& plugin, const std::vector<GatewayCase>& table,
         if (!cases::appliesTo(c, cases::Platform::x86_64))
             continue;
         SCOPED_TRACE(plugin + ": " + c.name);
-        cases::Call call = cases::buildCall(c);
+        cases::Call call = cases::buildCall(c, cases::Guards::around);
         const std::vector<double> before = cases::outValues(call);
         const standin::CallOutcome outcome = standin::callPlugin(
             entry, c.nlhs, static_cast<int>(call.prhs.size()), call.prhs.data());

@@ -29,6 +29,7 @@ add_library(sanitized_kernels STATIC ${LINUX_KERNEL_SOURCES})
 target_include_directories(sanitized_kernels PUBLIC ${LINUX_KERNEL_INCLUDES})
 set_target_properties(sanitized_kernels PROPERTIES POSITION_INDEPENDENT_CODE ON)
 hardening_instrument(sanitized_kernels)
+build_description_source_options(sanitized_kernels)
 
 foreach(suite kernel_tests fast_kernel_tests)
   if(EXISTS ${TESTS_DIR}/${suite}.cpp)
@@ -80,6 +81,7 @@ add_executable(tsan_reentrancy_tests ${TESTS_DIR}/reentrancy_tests.cpp ${LINUX_K
 target_include_directories(tsan_reentrancy_tests PRIVATE ${LINUX_KERNEL_INCLUDES})
 target_compile_options(tsan_reentrancy_tests PRIVATE ${HARDENING_CODEGEN} -fsanitize=thread)
 target_link_options(tsan_reentrancy_tests PRIVATE -fsanitize=thread)
+build_description_source_options(tsan_reentrancy_tests)
 target_link_libraries(tsan_reentrancy_tests PRIVATE GTest::gtest_main Threads::Threads)
 add_test(NAME tsan_reentrancy_tests COMMAND tsan_reentrancy_tests)
 set_tests_properties(tsan_reentrancy_tests PROPERTIES ENVIRONMENT

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iomanip>
 #include <limits>
 #include <random>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "platform.hpp"
 #include "random_doubles.hpp"
 #include "reference_model.hpp"
 #include "rsum.hpp"
@@ -118,11 +120,10 @@ VfirInput randomVfir(std::mt19937_64& rng, bool withinLimits)
     in.signal = randomValues(rng, static_cast<std::size_t>(n));
     in.bank = randomValues(rng, static_cast<std::size_t>(in.A) * static_cast<std::size_t>(in.K));
     // Whole, fractional and last-row selectors.
-    std::uniform_real_distribution<double> fraction(0.0, 1.0);
     in.select.resize(static_cast<std::size_t>(n));
     for (double& s : in.select) {
         const double row = std::uniform_int_distribution<int>(1, in.A)(rng);
-        s = row == in.A || pick(rng) < 50 ? row : row + fraction(rng);
+        s = row == in.A || pick(rng) < 50 ? row : row + kernel_test::unitInterval(rng);
     }
     return in;
 }
@@ -468,6 +469,50 @@ TEST(Rsum, ErrorsOfTheRecursionPersist)
     EXPECT_EQ(withNan[0], 1);
     for (std::size_t i = 1; i < withNan.size(); ++i)
         EXPECT_TRUE(std::isnan(withNan[i]));
+}
+
+// ---------------------------------------------------------------- conversion
+
+// The platform's truncation of a double to a 32-bit integer at both ends of
+// the range: a value whose truncation fits gives it, anything else gives
+// -2^31.  Each value goes through a volatile, so the conversion the build
+// compiles is the one that runs, not a constant the compiler folded.  A
+// range test that lets 2^31 through shows on ARM64, whose conversion
+// saturates to 2^31 - 1; on x86-64 the processor's answer is -2^31 anyway,
+// and the sanitized build's float-cast-overflow check reports it.
+TEST(Conversion, ToInt32TruncatedAtTheEndsOfTheRange)
+{
+    const double two31 = 2147483648.0;
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        double value;
+        std::int32_t expected;
+    };
+    const Row rows[] = {
+        {two31, int32Min},
+        {std::nextafter(two31, 0.0), int32Max},
+        {two31 - 1, int32Max},
+        {std::nextafter(two31, inf), int32Min},
+        {2 * two31, int32Min},
+        {-two31, int32Min},
+        {std::nextafter(-two31, -inf), int32Min},
+        {std::nextafter(-two31 - 1, 0.0), int32Min},
+        {-two31 - 1, int32Min},
+        {-two31 + 1, -int32Max},
+        {std::nextafter(-two31 + 1, 0.0), -int32Max + 1},
+        {-2.9, -2},
+        {-0.0, 0},
+        {2.9, 2},
+        {inf, int32Min},
+        {-inf, int32Min},
+        {std::numeric_limits<double>::quiet_NaN(), int32Min},
+    };
+    for (const Row& r : rows) {
+        volatile double value = r.value;
+        EXPECT_EQ(platform::toInt32Truncated(value), r.expected)
+            << std::hexfloat << r.value << std::defaultfloat << " = " << std::setprecision(17)
+            << r.value;
+    }
 }
 
 }  // namespace

@@ -11,7 +11,11 @@ if(OCTAVE_CLI)
     # The package, made from the sources and installed into a fresh prefix.
     add_test(NAME octave_package COMMAND ${TESTS_DIR}/octave/package_test.sh
       ${PROJECT_SOURCE_DIR})
-    set_tests_properties(mex_script_in_octave octave_package PROPERTIES LABELS other_hosts)
+    # The three readers of the build description plan the same compilations.
+    add_test(NAME build_description_readers_agree
+      COMMAND ${TESTS_DIR}/build_description/readers_agree.sh ${PROJECT_SOURCE_DIR})
+    set_tests_properties(mex_script_in_octave octave_package build_description_readers_agree
+      PROPERTIES LABELS other_hosts)
   else()
     message(WARNING "mkoctfile not found (Debian octave-dev): the mex script and the Octave "
       "package are not tested")
@@ -28,7 +32,8 @@ if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
   else()
     add_test(NAME octave_parallel_workers COMMAND ${TESTS_DIR}/octave/run_in_octave.sh octave
       ${PLUGINS_DIST_DIR} ${TESTS_DIR}/octave/test_parallel.m)
-    set_tests_properties(octave_parallel_workers PROPERTIES LABELS other_hosts)
+    # Four worker processes.
+    set_tests_properties(octave_parallel_workers PROPERTIES LABELS other_hosts PROCESSORS 4)
     # The same tasks on a cluster server on the loopback address, its workers
     # loading the plug-ins from the unpacked archive.
     add_test(NAME octave_cluster_server COMMAND ${TESTS_DIR}/octave/cluster_test.sh
@@ -39,10 +44,11 @@ if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
 endif()
 
 # The portable kernels, built for this machine with the deliverables'
-# options, so that the portable code is checked on every run.
+# options, so that the portable code is checked on every run; a warning
+# fails the build.
 set(PLUGINS_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 include(${PROJECT_SOURCE_DIR}/cmake/PortableKernels.cmake)
-add_portable_kernel_tests(portable ${PLUGIN_COMPILE_OPTIONS})
+add_portable_kernel_tests(portable ${PLUGIN_COMPILE_OPTIONS} -Werror)
 foreach(suite ${PORTABLE_KERNEL_TESTS})
   add_test(NAME portable_${suite} COMMAND portable_${suite})
 endforeach()
@@ -52,16 +58,17 @@ target_link_libraries(contraction_check PRIVATE linux_kernels GTest::gtest_main)
 target_compile_options(contraction_check PRIVATE ${KERNEL_TEST_OPTIONS})
 add_test(NAME contraction_check COMMAND contraction_check)
 
-# The same tests on ARM64, and the gateway tests with both plug-ins on the
-# portable kernels: cross-built with GCC and with clang (tests/aarch64/),
-# run under qemu's user-mode emulator with the cross sysroot.
+# The same tests on ARM64, and the contraction check and the gateway tests
+# with the kernels and both plug-ins as the builds outside CMake compile them
+# there: cross-built with GCC and with clang (tests/aarch64/), run under
+# qemu's user-mode emulator with the cross sysroot.
 find_program(QEMU_AARCH64 qemu-aarch64)
 find_program(AARCH64_GXX aarch64-linux-gnu-g++)
 find_program(AARCH64_CLANGXX NAMES clang++ clang++-14)
 set(AARCH64_SYSROOT /usr/aarch64-linux-gnu)
 if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND EXISTS ${AARCH64_SYSROOT}/lib)
   include(ExternalProject)
-  set(aarch64_suites ${PORTABLE_KERNEL_TESTS} gateway_tests)
+  set(aarch64_suites ${PORTABLE_KERNEL_TESTS} route_contraction_check gateway_tests)
   foreach(compiler gcc clang)
     set(binary_dir ${CMAKE_BINARY_DIR}/aarch64-${compiler})
     set(byproducts)
@@ -82,6 +89,10 @@ if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND EXISTS ${AARCH64_SYSROOT
         COMMAND ${QEMU_AARCH64} -L ${AARCH64_SYSROOT} ${binary_dir}/aarch64_${suite})
       set_tests_properties(aarch64_${compiler}_${suite} PROPERTIES LABELS other_hosts TIMEOUT 600)
     endforeach()
+    # Under emulation the fast-path sweeps leave out their longest calls,
+    # which the native runs of the same sweeps make (fast_kernel_tests.cpp).
+    set_tests_properties(aarch64_${compiler}_fast_kernel_tests PROPERTIES
+      ENVIRONMENT FAST_KERNEL_SWEEP=short)
   endforeach()
 else()
   message(WARNING "qemu-aarch64, the aarch64 cross toolchain or clang not found (scripts/setup.sh "

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds a second copy of the sources in another folder (under another user
-# when run as root, and with another umask) and checks that it gives the
-# same bytes: every file of the distribution archive, and every file that
-# packing puts beside the archive, the archive itself included.
+# when run as root, and with another umask), checks that no compiler or
+# linker warned, and that it gives the same bytes: every file of the
+# distribution archive, and every file that packing puts beside the archive,
+# the archive itself included.
 #   rebuild_test.sh SOURCE_DIR DIST [CMAKE_OPTION...]
 # DIST is this build's folder of deliverables; the options configure the
 # second build to make the same ones.
@@ -22,7 +23,8 @@ if git -C "$src" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
      | while IFS= read -r -d '' f; do [ ! -e "$f" ] || printf '%s\0' "$f"; done \
      | tar -c --null -T - -f -) | tar -x -C "$copy"
 else
-  tar -c -C "$src" --exclude='./build*' --exclude=./dist -f - . | tar -x -C "$copy"
+  tar -c -C "$src" --exclude=./build --exclude='./build-*' --exclude=./build_mex --exclude=./dist \
+    -f - . | tar -x -C "$copy"
 fi
 
 # Someone else builds it, if we may change user: nobody.  Either way with a
@@ -39,6 +41,11 @@ fi
    || { cat "$work/configure.log"; echo "FAIL: configuring the second copy"; exit 1; }
  "${as_other[@]}" cmake --build "$copy/b" > "$work/build.log" 2>&1 \
    || { tail -50 "$work/build.log"; echo "FAIL: building the second copy"; exit 1; })
+if grep -q "warning:" "$work/build.log"; then
+  grep -B2 -A4 "warning:" "$work/build.log"
+  echo "FAIL: building the deliverables gave a warning"
+  exit 1
+fi
 
 # Both packed with one time stamp (the second copy has no history to take
 # it from).

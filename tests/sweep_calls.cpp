@@ -96,6 +96,37 @@ std::vector<GatewayCase> vfirCalls()
             }
         }
     }
+
+    // Calls long enough for the widest vector path of the public entry (on
+    // x86-64 the AVX2 path, where the processor has it, from 24,576 body
+    // terms; these have about 130,000): a bank of one row, of up to four,
+    // of up to eight and of more, selected in runs and at random, with a NaN
+    // and an infinite sample in the random ones.
+    const int longN = 4096, longK = 32;
+    for (int rows : {1, 4, 8, 16}) {
+        for (bool runs : {true, false}) {
+            const int shift = values.below(longK);
+            std::vector<double> out = values.take(longN);
+            std::vector<double> signal = values.take(longN);
+            if (!runs) {
+                signal[static_cast<std::size_t>(values.below(longN))] = nan;
+                signal[static_cast<std::size_t>(values.below(longN))] = -inf;
+            }
+            const std::vector<double> bank = values.take(rows * longK);
+            const std::vector<double> select = selectors(values, longN, rows, runs);
+            GatewayCase c;
+            c.name = name("vfir", calls.size(),
+                          "long: N=" + std::to_string(longN) + " K=" + std::to_string(longK) +
+                              " A=" + std::to_string(rows) + " S=" + std::to_string(shift) +
+                              (runs ? " runs" : ""));
+            c.args = {row(out), row(signal), matrix(rows, longK, bank), row(select),
+                      scalar(shift)};
+            reference::vfir(out.data(), longN, signal.data(), bank.data(), rows, longK,
+                            select.data(), shift);
+            c.out = out;
+            calls.push_back(std::move(c));
+        }
+    }
     return calls;
 }
 

@@ -48,7 +48,8 @@ private:
     std::uint64_t state_;
 };
 
-// Valid calls at sizes from 0 to beyond the vector blocks: runs of outputs
+// Valid calls at sizes from 0 to beyond the vector blocks, and a few long
+// enough for the widest vector path of the public entry: runs of outputs
 // on one filter row and rows at random, shifts and windows inside, around
 // and beyond the signal, a few non-finite samples, a few selectors or
 // Option values that must be refused.  Each row's `out` (or `message`) is

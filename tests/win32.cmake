@@ -12,13 +12,16 @@ add_test(NAME packaging_k__rsum_dll COMMAND ${Python3_EXECUTABLE}
   ${PLUGINS_DIST_DIR}/k__rsum.dll ${RSUM_HOST_FUNCTIONS})
 
 # Wine keeps its prefix in the build tree; the first run creates it, which
-# takes a while.  No Mono or Gecko: nothing here needs them.
+# takes a while.  No Mono or Gecko: nothing here needs them.  Tests on one
+# prefix share its wineserver and registry, so they lock it by its path.
 find_program(WINE_PROGRAM NAMES wine wine-stable)
 if(WINE_PROGRAM)
+  set(WIN32_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   add_test(NAME win32_host_under_wine
     COMMAND ${WINE_PROGRAM} ${WIN32_TEST_HOST} ${PLUGINS_DIST_DIR})
   set_tests_properties(win32_host_under_wine PROPERTIES
-    ENVIRONMENT "WINEDEBUG=-all;WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDLLOVERRIDES=mscoree,mshtml=d"
+    ENVIRONMENT "WINEDEBUG=-all;WINEPREFIX=${WIN32_WINEPREFIX};WINEDLLOVERRIDES=mscoree,mshtml=d"
+    RESOURCE_LOCK ${WIN32_WINEPREFIX}
     TIMEOUT 600)
 else()
   message(WARNING "wine not found: the Windows test host is not run")

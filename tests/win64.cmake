@@ -13,15 +13,18 @@ add_test(NAME packaging_k__rsum_mexw64 COMMAND ${Python3_EXECUTABLE}
   ${PLUGINS_DIST_DIR}/k__rsum.mexw64 ${RSUM_HOST_FUNCTIONS})
 
 # A 64-bit Wine prefix of its own in the build tree (Debian's wine64); the
-# first run creates it, which takes a while.  The host writes a digest of
-# every call, which the Linux gateway tests then compare with their own.
+# first run creates it, which takes a while.  Tests on one prefix lock it by
+# its path (tests/win32.cmake).  The host writes a digest of every call,
+# which the Linux gateway tests then compare with their own.
 find_program(WINE_PROGRAM NAMES wine wine-stable)
 if(WINE_PROGRAM)
   set(MEXW64_DIGESTS ${CMAKE_BINARY_DIR}/win64/mexw64_digests.txt)
+  set(WIN64_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix64)
   add_test(NAME win64_host_under_wine
     COMMAND ${WINE_PROGRAM} ${WIN64_TEST_HOST} ${PLUGINS_DIST_DIR} ${MEXW64_DIGESTS})
   set_tests_properties(win64_host_under_wine PROPERTIES
-    ENVIRONMENT "WINEDEBUG=-all;WINEARCH=win64;WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix64;WINEDLLOVERRIDES=mscoree,mshtml=d"
+    ENVIRONMENT "WINEDEBUG=-all;WINEARCH=win64;WINEPREFIX=${WIN64_WINEPREFIX};WINEDLLOVERRIDES=mscoree,mshtml=d"
+    RESOURCE_LOCK ${WIN64_WINEPREFIX}
     FIXTURES_SETUP mexw64_digests
     TIMEOUT 600)
   add_test(NAME mexw64_same_bits_as_mexa64

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds both plug-ins with build_with_mex.m in octave-cli (whose mex command
-# is mkoctfile --mex) into a fresh folder, checks what the script reports,
-# and runs the host test scripts against the files it built.
+# is mkoctfile --mex) into a fresh folder, checks what the script reports
+# (no compiler warning among it), and runs the host test scripts against the
+# files it built.  mkoctfile's own flags are given a C++ standard older than
+# the kernels' (as MATLAB's mex gives -std=c++11 and Microsoft's compiler
+# defaults to C++14): the script must name the standard itself.
 #   mex_script_test.sh SOURCE_DIR
 set -euo pipefail
 src=$1
@@ -15,11 +18,13 @@ mkdir -p "$work/dist"
 mkdir "$work/home" "$work/tmp"
 export HOME=$work/home TMPDIR=$work/tmp
 
-(cd "$src" && octave-cli --norc --no-history --quiet \
-   --eval "f = build_with_mex('$built'); disp(f)") > "$work/report.txt" 2>&1 \
+(cd "$src" && CXXFLAGS="$(mkoctfile -p CXXFLAGS) -std=c++14" \
+   octave-cli --norc --no-history --quiet --eval "f = build_with_mex('$built'); disp(f)") > "$work/report.txt" 2>&1 \
   || { cat "$work/report.txt"; echo "FAIL: build_with_mex failed"; exit 1; }
 cat "$work/report.txt"
 failed=0
+! grep -qi "warning" "$work/report.txt" || { echo "FAIL: building gave a warning"; failed=1; }
+[ -z "$(ls -A "$work/tmp")" ] || { echo "FAIL: the object files are left in $(ls -A "$work/tmp")"; failed=1; }
 [ "$(tail -n 1 "$work/report.txt")" = "$built" ] || { echo "FAIL: the folder returned is not $built"; failed=1; }
 grep -qF "addpath('$built')" "$work/report.txt" || { echo "FAIL: no addpath line for $built"; failed=1; }
 expected=$(printf '%s\n' k__rsum.m k__rsum.mex k__vfir.m k__vfir.mex)

@@ -138,4 +138,13 @@ for plugin in k__vfir k__rsum; do
   octave --path "$here" --eval "use_prefix; pkg load k__vfir_rsum; source('$here/test_$plugin.m')" \
     || { echo "FAIL: test_$plugin.m against the installed package"; failed=1; }
 done
+
+# The package's Makefile, as "pkg install" runs it, builds without a warning,
+# also where mkoctfile's own flags name an older C++ standard.
+top=$(basename "$archive" .tar.gz)
+tar -xzf "$archive" -C "$work" "$top/src"
+CXXFLAGS="$(mkoctfile -p CXXFLAGS) -std=c++14" make --directory "$work/$top/src" MKOCTFILE=mkoctfile \
+  > "$work/make.txt" 2>&1 || { cat "$work/make.txt"; echo "FAIL: make in the package's src/"; failed=1; }
+! grep -qi "warning" "$work/make.txt" \
+  || { cat "$work/make.txt"; echo "FAIL: building the package gave a warning"; failed=1; }
 exit $failed

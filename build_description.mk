@@ -1,0 +1,53 @@
+# How both plug-ins are compiled, for every route: the CMake builds
+# (cmake/BuildDescription.cmake), build_with_mex.m and the Octave package's
+# Makefile (which includes this file) all read it, so it keeps to the part
+# of make's syntax that the other two read as well.  A line is empty, a
+# comment (from #), or NAME = WORDS, the words separated by spaces; no line
+# continues onto the next and no value refers to another.  Paths are
+# relative to the project root.
+
+# Each plug-in's gateway and the kernel sources that every platform compiles.
+PLUGINS = k__vfir k__rsum
+k__vfir_SOURCES = plugins/k__vfir.cpp kernels/vfir.cpp
+k__rsum_SOURCES = plugins/k__rsum.cpp kernels/rsum.cpp
+INCLUDES = kernels plugins
+
+# The compile options of every route, by compiler family: C++17, IEEE double
+# with every product and sum rounded as written (no contraction into a fused
+# multiply-add, no fast-math), and the warnings the code is kept free of.
+# (Microsoft's compiler needs no contraction option: the portable platform,
+# the one it takes, turns contraction off with a pragma.)
+GCC_OPTIONS = -std=c++17 -O2 -ffp-contract=off -fno-fast-math -Wall -Wextra -Wconversion -Wno-sign-conversion
+MSVC_OPTIONS = /std:c++17 /O2 /fp:precise
+
+# What the packaged deliverables add (the CMake builds, which link without
+# the C or C++ run-time): no exceptions or RTTI of their own, no stack
+# protector, no loops turned into memset or memcpy calls.
+GCC_DELIVERABLE_OPTIONS = -fno-exceptions -fno-rtti -fno-stack-protector -fno-tree-loop-distribute-patterns
+
+# The platforms, one line each: <folder of kernels/platform>_PLATFORM = the
+# targets it serves, then its sources (the words ending in .cpp).  A target
+# is what the compiler reports for "-dumpmachine" (GCC and clang) or msvc
+# (Microsoft's compiler); a pattern's % stands for any text, as in make.  A
+# target that no platform names takes DEFAULT_PLATFORM; two platforms that
+# name one target are an error.  A platform source goes into the plug-in
+# whose kernel begins its file name (vfir..., rsum...); the platform's
+# folder joins the include path.
+DEFAULT_PLATFORM = portable
+x86_64_PLATFORM = x86_64-% kernels/platform/x86_64/vfir_fast.cpp kernels/rsum_registers.cpp
+x87_PLATFORM = i686-w64-mingw32 i686-w64-windows-gnu
+portable_PLATFORM = kernels/platform/portable/vfir_fast.cpp kernels/rsum_registers.cpp
+
+# Further options, in the family of the compilers that use them:
+# <platform>_OPTIONS for each source of a platform, <target>_OPTIONS for
+# each source built for a target, <source>_OPTIONS for one source.
+#
+# The x87 platform does all floating point on the x87 unit (no SSE, so no
+# SSE arithmetic can creep in).
+x87_OPTIONS = -march=i686 -mtune=generic -mfpmath=387 -mno-sse -mno-mmx
+# GCC for 64-bit Windows assumes the 16-byte stack alignment of the Windows
+# ABI and cannot realign the stack for a 32-byte AVX spill (GCC bug 54412),
+# yet spills with aligned moves: the assembler turns every aligned vector
+# move into an unaligned one (binutils 2.38 or later).  Clang names this
+# target x86_64-w64-windows-gnu and realigns the stack itself.
+x86_64-w64-mingw32_OPTIONS = -Wa,-muse-unaligned-vector-move
