@@ -3,7 +3,8 @@ function folder = build_with_mex(folder)
 %   BUILD_WITH_MEX, run in MATLAB or GNU Octave, compiles both plug-ins for
 %   the host, operating system and processor it runs in, from the sources
 %   beside this file, into the folder build_mex beside it, copies their help
-%   texts there, and prints how to put that folder on the path.
+%   texts and the function-style wrappers (VFIRFILTER, RUNSUM, ...) there,
+%   and prints how to put that folder on the path.
 %
 %   BUILD_WITH_MEX(FOLDER) builds into FOLDER instead.  F = BUILD_WITH_MEX(...)
 %   also returns the folder's full name.
@@ -78,6 +79,7 @@ function folder = build_with_mex(folder)
     end
     fprintf('built %s\n', target_file);
   end
+  copy_wrappers(fullfile(root, 'wrappers'), folder);
 
   fprintf('\nk__vfir and k__rsum are in %s\n', folder);
   fprintf('Add that folder to the path with\n  addpath(''%s'')\n', folder);
@@ -234,6 +236,24 @@ function remove_folder(folder)
       confirm_recursive_rmdir(false, 'local');
     end
     rmdir(folder, 's');
+  end
+end
+
+% Every .m file of the wrappers' folder and of its private/ folder, file by
+% file (copyfile of a folder differs between the hosts).
+function copy_wrappers(from, to)
+  for sub = {'', 'private'}
+    target = fullfile(to, sub{1});
+    if ~exist(target, 'dir')
+      mkdir(target);
+    end
+    files = dir(fullfile(from, sub{1}, '*.m'));
+    for f = 1:numel(files)
+      [copied, message] = copyfile(fullfile(from, sub{1}, files(f).name), target);
+      if ~copied
+        error('build_with_mex: cannot copy the wrapper %s: %s', files(f).name, message);
+      end
+    end
   end
 end
 

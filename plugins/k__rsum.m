@@ -14,7 +14,16 @@
 %   the cost per output does not depend on WIDTH.  The price is that rounding
 %   errors persist: a sample lost in a much larger one stays lost after the
 %   large one has left the window, and a NaN or Inf sample makes every later
-%   output NaN or Inf.
+%   output NaN or Inf.  For moving energy, a loud burst leaves a residue in
+%   every later output that can exceed the quiet part's energies, and make
+%   them negative: with a burst near 1e4 and then noise near 1e-4, the
+%   moving energy over 256 samples of the example in HELP RUNSUM comes out
+%   negative in every one of its 9489 outputs after the burst (-7.48e-6 at
+%   the smallest, where the true energies are 1.17e-6 or more), and SQRT
+%   makes complex numbers of them.  Compute in frames, each a call of its
+%   own that restarts the recursion (the recipe in HELP RUNSUM), so that the
+%   residue and a NaN end with their frame, and clamp sums that cannot be
+%   negative at 0, MAX(OUT, 0).
 %
 %   OUT     Real double array; its number of rows is N (use a column),
 %           whatever its other dimensions.  Its old contents are never read.
@@ -93,4 +102,8 @@
 %   folder: Octave skips the .mexa64 file there, finds only this help file,
 %   and K__RSUM(...) stops with "invalid call to script .../k__rsum.m".
 %
-%   See also K__VFIR, MOVSUM, CUMSUM.
+%   RUNSUM(X, WIDTH, AHEAD) returns the same sums as a new array, for a row,
+%   a column or the columns of a matrix; RUNSUMSTREAM continues one call's
+%   recursion over a signal that arrives in blocks.
+%
+%   See also RUNSUM, RUNSUMSTREAM, K__VFIR, MOVSUM, CUMSUM.

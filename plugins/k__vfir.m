@@ -113,4 +113,8 @@
 %   folder: Octave skips the .mexa64 file there, finds only this help file,
 %   and K__VFIR(...) stops with "invalid call to script .../k__vfir.m".
 %
-%   See also K__RSUM, FILTER, CONV.
+%   VFIRFILTER(BANK, SELECT, X, SHIFT) returns the same convolution as a new
+%   array, for a row, a column or the columns of a matrix; VFIRSTREAM
+%   filters a signal that arrives in blocks.
+%
+%   See also VFIRFILTER, VFIRSTREAM, K__RSUM, FILTER, CONV.

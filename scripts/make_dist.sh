@@ -4,9 +4,10 @@
 # .mexmaca64 and .mexmaci64 when the macOS build made them),
 # the Octave builds in octave/, the help texts with the folder help
 # (Contents.m, and the same text as k__vfir_rsum.m), the version and
-# self-test functions in both folders, LICENSE, README.md, NEWS,
-# CITATION.cff, INSTALL.txt and SHA256SUMS (the SHA-256 of every other file,
-# as "sha256sum -c" reads it), all in one folder k__vfir_rsum-<version>/.
+# self-test functions in both folders, the wrappers (wrappers/, in both
+# folders), LICENSE, README.md, NEWS, CITATION.cff, INSTALL.txt and
+# SHA256SUMS (the SHA-256 of every other file, as "sha256sum -c" reads it),
+# all in one folder k__vfir_rsum-<version>/.
 # The version is packaging/VERSION.  Beside it the Octave package
 # k__vfir_rsum-<version>.tar.gz, which "pkg install" builds from the sources
 # (scripts/make_octave_package.sh), and the source archive
@@ -57,6 +58,11 @@ for folder in "" octave/; do
     want "$folder$f"
   done
 done
+# The wrappers, every file of wrappers/ (their private/ folder included), in
+# both folders.
+while IFS= read -r f; do
+  want "$f"; want "octave/$f"
+done < <(cd "$root/wrappers" && find . -type f -name '*.m' -printf '%P\n' | LC_ALL=C sort)
 # Each Windows or macOS platform's pair of files: both when either is there
 # or the pair is required.
 windows=0
@@ -84,7 +90,7 @@ stamp=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || t
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/$name/octave"
-for f in "${files[@]}"; do cp "$dist/$f" "$stage/$name/$f"; done
+for f in "${files[@]}"; do mkdir -p "$(dirname "$stage/$name/$f")"; cp "$dist/$f" "$stage/$name/$f"; done
 sed "s/@VERSION@/$version/g" "$root/packaging/INSTALL.txt" > "$stage/$name/INSTALL.txt"
 # The documents, from the sources.
 documents=(LICENSE README.md NEWS CITATION.cff)

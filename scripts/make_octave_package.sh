@@ -5,9 +5,10 @@
 #   NEWS, CITATION.cff  as in the sources ("news k__vfir_rsum")
 #   post_install.m      moves the help texts beside the compiled plug-ins
 #   inst/               the help texts k__vfir.m, k__rsum.m; the package's
-#                       help k__vfir_rsum.m (the folder help's text), and
-#                       the functions k__vfir_rsum_version and
-#                       k__vfir_rsum_selftest
+#                       help k__vfir_rsum.m (the folder help's text), the
+#                       functions k__vfir_rsum_version and
+#                       k__vfir_rsum_selftest, and the wrappers (wrappers/,
+#                       with their private/ folder)
 #   src/                the gateway and kernel sources (every platform), the
 #                       Makefile that builds both with mkoctfile as the
 #                       build description beside it (build_description.mk)
@@ -40,10 +41,15 @@ cp "$root/packaging/octave/INDEX" "$root/packaging/octave/post_install.m" "$top/
 cp "$root/NEWS" "$root/CITATION.cff" "$top/"
 help_texts=("$root/plugins/k__vfir.m" "$root/plugins/k__rsum.m")
 cp "${help_texts[@]}" "$top/inst/"
+cp -R "$root/wrappers/." "$top/inst/"
 # "help k__vfir_rsum": a comment-only file found as a script, which is what
-# the package name should be.
+# the package name should be.  It lists the wrappers first, as the folder
+# help does.
+listed=()
+for wrapper in vfirfilter runsum vfirstream runsumstream; do listed+=("$root/wrappers/$wrapper.m"); done
+listed+=("${help_texts[@]}")
 cmake -DTEMPLATE="$root/packaging/Contents.m.in" -DVERSION_FILE="$root/packaging/VERSION" \
-  "-DHELP_TEXTS=$(IFS=';'; echo "${help_texts[*]}")" "-DOUTPUTS=$top/inst/k__vfir_rsum.m" \
+  "-DHELP_TEXTS=$(IFS=';'; echo "${listed[*]}")" "-DOUTPUTS=$top/inst/k__vfir_rsum.m" \
   -P "$root/cmake/Contents.cmake"
 sed "s/@VERSION@/$version/g" "$root/packaging/k__vfir_rsum_version.m.in" \
   > "$top/inst/k__vfir_rsum_version.m"

@@ -30,6 +30,11 @@ add_test(NAME messages_documented COMMAND ${Python3_EXECUTABLE}
   ${TESTS_DIR}/messages_documented.py ${PROJECT_SOURCE_DIR})
 set_tests_properties(messages_documented PROPERTIES LABELS distribution)
 
+# The shipped .m files in syntax both hosts read.
+add_test(NAME matlab_syntax COMMAND ${Python3_EXECUTABLE}
+  ${TESTS_DIR}/matlab_syntax_check.py ${PROJECT_SOURCE_DIR})
+set_tests_properties(matlab_syntax PROPERTIES LABELS distribution)
+
 # The README's figures still draw (into the build tree, not over docs/), the
 # cost figure from a small sample of a benchmark result.
 find_program(GNUPLOT gnuplot)

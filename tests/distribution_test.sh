@@ -47,6 +47,10 @@ for folder in "" octave/; do
     expected+=("$folder$f")
   done
 done
+wrappers=()
+while IFS= read -r f; do wrappers+=("$f" "octave/$f"); done \
+  < <(cd "$src/wrappers" && find . -type f -name '*.m' -printf '%P\n' | LC_ALL=C sort)
+expected+=("${wrappers[@]}")
 if [ "$windows" = required ] || [ -f "$dist/k__vfir.dll" ]; then
   expected+=(k__vfir.dll k__rsum.dll)
 fi
@@ -77,6 +81,10 @@ done
 for f in k__vfir.m k__rsum.m octave/k__vfir.m octave/k__rsum.m; do
   cmp -s "$src/plugins/$(basename "$f")" "$top/$f" || {
     echo "FAIL: $f is not the current help text plugins/$(basename "$f")"; failed=1; }
+done
+for f in "${wrappers[@]}"; do
+  cmp -s "$src/wrappers/${f#octave/}" "$top/$f" || {
+    echo "FAIL: $f is not the current wrappers/${f#octave/}"; failed=1; }
 done
 for f in "${expected[@]}"; do
   case "$f" in *.mexa64|*.mex|*.mexmac?64) [ -x "$top/$f" ] || { echo "FAIL: $f lost its mode"; failed=1; } ;; esac

@@ -27,13 +27,15 @@ failed=0
 [ -z "$(ls -A "$work/tmp")" ] || { echo "FAIL: the object files are left in $(ls -A "$work/tmp")"; failed=1; }
 [ "$(tail -n 1 "$work/report.txt")" = "$built" ] || { echo "FAIL: the folder returned is not $built"; failed=1; }
 grep -qF "addpath('$built')" "$work/report.txt" || { echo "FAIL: no addpath line for $built"; failed=1; }
-expected=$(printf '%s\n' k__rsum.m k__rsum.mex k__vfir.m k__vfir.mex)
-[ "$(ls "$built")" = "$expected" ] || { echo "FAIL: the folder holds $(ls "$built" | tr '\n' ' ')"; failed=1; }
+expected=$( (printf '%s\n' k__rsum.m k__rsum.mex k__vfir.m k__vfir.mex
+             cd "$src/wrappers" && find . -type f -name '*.m' -printf '%P\n') | LC_ALL=C sort)
+held=$(cd "$built" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+[ "$held" = "$expected" ] || { echo "FAIL: the folder holds $(echo $held)"; failed=1; }
 for name in k__vfir k__rsum; do
   cmp -s "$src/plugins/$name.m" "$built/$name.m" || { echo "FAIL: $name.m is not the help text"; failed=1; }
 done
 
-for name in k__vfir k__rsum; do
+for name in k__vfir k__rsum wrappers; do
   "$here/run_in_octave.sh" octave "$work/dist" "$here/test_$name.m" || failed=1
 done
 exit $failed

@@ -134,7 +134,7 @@ cat pkgtest.txt
 grep -Eq '^ +PASS +[1-9][0-9]*$' pkgtest.txt && grep -Eq '^ +FAIL +0$' pkgtest.txt \
   || { echo "FAIL: pkg test k__vfir_rsum"; failed=1; }
 
-for plugin in k__vfir k__rsum; do
+for plugin in k__vfir k__rsum wrappers; do
   octave --path "$here" --eval "use_prefix; pkg load k__vfir_rsum; source('$here/test_$plugin.m')" \
     || { echo "FAIL: test_$plugin.m against the installed package"; failed=1; }
 done

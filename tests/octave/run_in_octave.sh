@@ -24,6 +24,9 @@ case "$flavour" in
       cp "$f" "$plugins/$name.mex"
       cp "$dist/$name.m" "$plugins/"
     done
+    # The wrappers beside them, with the private folder they share.
+    find "$dist" -maxdepth 1 -name '*.m' -exec cp {} "$plugins/" \;
+    if [ -d "$dist/private" ]; then cp -R "$dist/private" "$plugins/"; fi
     export LD_LIBRARY_PATH=$4${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
     ;;
   *) echo "unknown flavour $flavour" >&2; exit 2 ;;

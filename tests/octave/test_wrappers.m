@@ -1,0 +1,467 @@
+% The wrappers in the host: vfirfilter and runsum against the plug-ins,
+% against filter and movsum and against a plain loop of the running sum;
+% shapes, channels and complex data; every refusal, quoted in the help; the
+% streams against one call on random splits; the frames recipe of help
+% runsum, and what frames change for a NaN and for moving energy.
+% Exits non-zero on any failure.
+plugin_test_helpers;
+
+% GOT and EXPECTED have the same size, complexity and bits (-0 and NaN
+% payloads included).
+function failed = expect_bits(name, got, expected)
+  bits = @(v) typecast([real(v(:)); imag(v(:))], 'uint64');
+  if !(isequal(size(got), size(expected)) && isa(got, 'double') ...
+       && iscomplex(got) == iscomplex(expected))
+    printf('FAIL %s: a %s %s, expected a %s %s\n', name, mat2str(size(got)), class(got), ...
+           mat2str(size(expected)), class(expected));
+    failed = 1;
+    return;
+  end
+  differ = find(bits(got) != bits(expected), 1);
+  failed = !isempty(differ);
+  if failed
+    both = [real(got(:)); imag(got(:))];
+    want = [real(expected(:)); imag(expected(:))];
+    printf('FAIL %s: element %d of %d (imaginary parts after the real) is %.17g (%016x), expected %.17g (%016x)\n', ...
+           name, differ, numel(both), both(differ), typecast(both(differ), 'uint64'), ...
+           want(differ), typecast(want(differ), 'uint64'));
+  end
+end
+
+% One call of the plug-in on a row output, as its help prescribes.
+function out = vfir_call(x, bank, sel, shift)
+  out = zeros(1, numel(x));
+  k__vfir(out, x, bank, sel, shift);
+end
+
+function out = rsum_call(x, width, ahead)
+  out = zeros(numel(x), 1);
+  k__rsum(out, x, width, ahead, 1);
+end
+
+% The running sum as a plain loop, the plug-in's recursion written out:
+% output 1 summed from +0 in ascending order, then each output the previous
+% one plus the sample entering (where it lies in x), minus the one leaving.
+function out = rsum_loop(x, width, ahead)
+  n = numel(x);
+  out = zeros(n, 1);
+  if n == 0
+    return;
+  end
+  total = 0;
+  for j = max(1, 2 + ahead - width):min(n, 1 + ahead)
+    total = total + x(j);
+  end
+  out(1) = total;
+  for i = 2:n
+    total = out(i - 1);
+    if i + ahead >= 1 && i + ahead <= n
+      total = total + x(i + ahead);
+    end
+    if i + ahead - width >= 1 && i + ahead - width <= n
+      total = total - x(i + ahead - width);
+    end
+    out(i) = total;
+  end
+end
+
+% Causal FIR of one row by filter, moved by SHIFT as k__vfir moves it:
+% output i is sample i + SHIFT of the convolution, zeros past either end.
+% Adding +0 makes a -0 of filter's +0 (a sum of -0 terms, or the zeros past
+% the end times a negative tap) and changes nothing else.
+function out = filter_shifted(b, x, shift)
+  n = numel(x);
+  padded = filter(b, 1, [x(:); zeros(max(0, shift), 1)]) + 0;
+  out = zeros(n, 1);
+  for i = 1:n
+    if i + shift >= 1
+      out(i) = padded(i + shift);
+    end
+  end
+end
+
+% X split into blocks of random lengths (0 included), fed to a stream.
+function y = in_blocks(stream, state, x, sel, longest)
+  y = [];
+  first = 1;
+  while first <= numel(x)
+    last = min(numel(x), first + randi(longest + 1) - 2);
+    if isempty(sel)
+      [part, state] = stream(state, x(first:last));
+    else
+      [part, state] = stream(state, x(first:last), sel(first:last));
+    end
+    y = [y; part(:)];
+    first = last + 1;
+  end
+  y = [y; stream(state)(:)];
+end
+
+% The frames recipe of help runsum, as printed there, or '' if not found.
+function recipe = runsum_frames_recipe()
+  lines = strtrim(strsplit(evalc('help runsum'), "\n"));
+  from = find(strncmp(lines, 'N = numel(x);', 13), 1);
+  to = from - 1 + find(strcmp(lines(from:end), 'end'), 1);
+  recipe = strjoin(lines(from:to), "\n");
+end
+
+function y = runsum_in_frames(recipe, x, W, A, L)
+  eval(recipe);
+end
+
+failed = 0;
+randn('state', 22);
+rand('state', 22);
+
+% vfirfilter is k__vfir on a fresh row, and per row of the bank it is
+% filter: bit for bit over lengths shorter and longer than the filter,
+% banks of one and several rows, and shifts behind, at and beyond the taps.
+for n = [0 1 2 5 37 300]
+  for taps = [1 3 8]
+    for height = [1 3]
+      bank = randn(height, taps);
+      x = randn(n, 1);
+      sel = randi(height, n, 1);
+      for shift = unique([-2 0 1 taps - 1 taps + 2])
+        name = sprintf('vfirfilter n=%d K=%d A=%d Shift %d', n, taps, height, shift);
+        y = vfirfilter(bank, sel, x, shift);
+        failed += expect_bits([name ' = k__vfir'], y, reshape(vfir_call(x, bank, sel, shift), n, 1));
+        perRow = zeros(n, height);
+        for r = 1:height
+          perRow(:, r) = filter_shifted(bank(r, :), x, shift);
+        end
+        failed += expect_bits([name ' = filter per row'], y, perRow(sub2ind([n height], (1:n)', sel)));
+        failed += expect_bits([name ', a row'], vfirfilter(bank, sel.', x.', shift), y.');
+        if height == 1
+          failed += expect_bits([name ', one Select for all'], vfirfilter(bank, 1, x, shift), y);
+        end
+      end
+      failed += expect_bits(sprintf('vfirfilter n=%d K=%d A=%d: Shift 0 by default', n, taps, height), ...
+                            vfirfilter(bank, sel, x), vfirfilter(bank, sel, x, 0));
+    end
+  end
+end
+% filter gives -0 where every term is -0; k__vfir starts each sum from +0.
+failed += expect_bits('vfirfilter: +0 where filter gives -0', vfirfilter([-1 -1], 1, [0 0 0]), [0 0 0]);
+failed += expect_bits('filter gives -0 there', filter([-1 -1], 1, [0 0 0]), [0 -0 -0]);
+
+% Channels: the columns of a matrix, with one Select for all or one column
+% of Select each; complex data by its parts.
+x = randn(50, 4);
+bank = randn(3, 5);
+selAll = randi(3, 50, 1);
+selEach = randi(3, 50, 4);
+each = zeros(50, 4);
+shared = zeros(50, 4);
+for c = 1:4
+  each(:, c) = vfir_call(x(:, c), bank, selEach(:, c), 2);
+  shared(:, c) = vfir_call(x(:, c), bank, selAll, 2);
+end
+failed += expect_bits('vfirfilter: one Select column per channel', vfirfilter(bank, selEach, x, 2), each);
+failed += expect_bits('vfirfilter: one Select for every channel', vfirfilter(bank, selAll, x, 2), shared);
+failed += expect_bits('vfirfilter: one Select as a row', vfirfilter(bank, selAll.', x, 2), shared);
+z = complex(randn(40, 1), randn(40, 1));
+sel = randi(3, 40, 1);
+failed += expect_bits('vfirfilter: complex by parts', vfirfilter(bank, sel, z, 1), ...
+                      complex(vfirfilter(bank, sel, real(z), 1), vfirfilter(bank, sel, imag(z), 1)));
+failed += expect_bits('vfirfilter: complex matrix by parts', vfirfilter(bank, selEach(1:40, 1:2), [z, 2 * z]), ...
+                      complex(vfirfilter(bank, selEach(1:40, 1:2), real([z, 2 * z])), ...
+                              vfirfilter(bank, selEach(1:40, 1:2), imag([z, 2 * z]))));
+failed += expect_bits('vfirfilter: a column Bank of gains', vfirfilter([3; 5], [1 2 2 1], [1 2 4 8]), [3 10 20 24]);
+failed += expect_bits('vfirfilter: gains, every selector 1', vfirfilter([3; 5], [1 1], [1 2]), [3 6]);
+failed += expect_bits('vfirfilter: gains, one sample', vfirfilter([3; 5], 1, 2), 6);
+failed += expect_bits('vfirfilter: empty x', vfirfilter([1 2], 1, zeros(0, 3)), zeros(0, 3));
+failed += expect_bits('vfirfilter: no taps', vfirfilter(zeros(1, 0), [1 1], [1 2]), [0 0]);
+% A fresh output every time: nothing accumulates, nothing is shared.
+x = [5 5];
+for k = 1:3
+  failed += expect_bits(sprintf('vfirfilter: call %d on a literal', k), vfirfilter(1, 1, [5 5]), [5 5]);
+  y = runsum([5; 5], 1);
+  failed += expect_bits(sprintf('runsum: call %d on a literal', k), y, [5; 5]);
+end
+y = vfirfilter([1 1], 1, x);
+failed += expect_bits('vfirfilter leaves x', x, [5 5]);
+
+% runsum is k__rsum on a fresh column, the plain loop of its recursion, and
+% movsum within rounding (bit for bit on whole numbers, whose partial sums
+% are exact).
+for n = [0 1 2 5 37 300]
+  x = randn(n, 1);
+  whole = randi(1000, n, 1) - 500;
+  for width = unique([1 2 7 n + 3])
+    for ahead = unique([-2 0 1 width - 1 width + 1])
+      name = sprintf('runsum n=%d W=%d A=%d', n, width, ahead);
+      y = runsum(x, width, ahead);
+      failed += expect_bits([name ' = k__rsum'], y, rsum_call(x, width, ahead));
+      failed += expect_bits([name ' = the plain loop'], y, rsum_loop(x, width, ahead));
+      failed += expect_bits([name ', a row'], runsum(x.', width, ahead), y.');
+      % (Octave 7's movsum fails on windows longer than x, and takes
+      % [0 0] for something else than a window of one sample.)
+      if ahead >= 0 && ahead <= width - 1 && width <= n && width > 1
+        exact = movsum(whole, [width - 1 - ahead, ahead]);
+        failed += expect_bits([name ' = movsum, whole numbers'], runsum(whole, width, ahead), exact);
+        close = abs(y - movsum(x, [width - 1 - ahead, ahead])) <= 64 * eps * max(1, cumsum(abs(x)));
+        if !all(close)
+          printf('FAIL %s: not within rounding of movsum\n', name);
+          failed += 1;
+        end
+      end
+    end
+    failed += expect_bits(sprintf('runsum n=%d W=%d: Ahead 0 by default', n, width), ...
+                          runsum(x, width), runsum(x, width, 0));
+  end
+end
+x = randn(30, 3);
+z = complex(randn(30, 1), randn(30, 1));
+failed += expect_bits('runsum: channels', runsum(x, 4, 1), ...
+                      [rsum_call(x(:, 1), 4, 1), rsum_call(x(:, 2), 4, 1), rsum_call(x(:, 3), 4, 1)]);
+failed += expect_bits('runsum: complex by parts', runsum(z, 5), complex(runsum(real(z), 5), runsum(imag(z), 5)));
+failed += expect_bits('runsum: the example', runsum((1:6)', 3), [1 3 6 9 12 15]');
+failed += expect_bits('runsum: the centred example', runsum(1:6, 3, 1), [3 6 9 12 15 11]);
+failed += expect_bits('runsum: empty x', runsum(zeros(1, 0), 3), zeros(1, 0));
+
+% Refusals: {call, message, the message as help quotes it}.
+refusals = {
+  @() vfirfilter(1, 1), 'vfirfilter: called with too few arguments: use Y = vfirfilter (BANK, SELECT, X) or Y = vfirfilter (BANK, SELECT, X, SHIFT)', 'vfirfilter: called with too few arguments: use Y = vfirfilter (BANK, SELECT, X) or Y = vfirfilter (BANK, SELECT, X, SHIFT)'
+  @() vfirfilter(single([1 2]), 1, [1 2]), 'vfirfilter: BANK must be double, not single', 'vfirfilter: BANK must be double, not CLASS'
+  @() vfirfilter(1, int32([1 1]), [1 2]), 'vfirfilter: SELECT must be double, not int32', 'vfirfilter: BANK must be double, not CLASS'
+  @() vfirfilter(1, 1, [true false]), 'vfirfilter: X must be double, not logical', 'vfirfilter: BANK must be double, not CLASS'
+  @() vfirfilter(1, 1, 'ab'), 'vfirfilter: X must be double, not char', 'vfirfilter: BANK must be double, not CLASS'
+  @() vfirfilter(1, 1, [1 2], '0'), 'vfirfilter: SHIFT must be double, not char', 'vfirfilter: BANK must be double, not CLASS'
+  @() vfirfilter(1, 1, [1 2], {0}), 'vfirfilter: SHIFT must be double, not cell', 'vfirfilter: BANK must be double, not CLASS'
+  @() vfirfilter(sparse([1 2]), 1, [1 2]), 'vfirfilter: BANK must be full, not sparse', 'vfirfilter: BANK must be full, not sparse'
+  @() vfirfilter(1, 1, sparse([1 2])), 'vfirfilter: X must be full, not sparse', 'vfirfilter: BANK must be full, not sparse'
+  @() vfirfilter([1 1i], 1, [1 2]), 'vfirfilter: BANK must be real, not complex', 'vfirfilter: BANK must be real, not complex'
+  @() vfirfilter(1, complex(1, 0), [1 2]), 'vfirfilter: SELECT must be real, not complex', 'vfirfilter: BANK must be real, not complex'
+  @() vfirfilter(1, 1, [1 2], 1i), 'vfirfilter: SHIFT must be real, not complex', 'vfirfilter: BANK must be real, not complex'
+  @() vfirfilter(ones(2, 2, 2), 1, [1 2]), 'vfirfilter: BANK must be a vector or a matrix, not 3-dimensional', 'vfirfilter: BANK must be a vector or a matrix, not D-dimensional'
+  @() vfirfilter(1, 1, ones(2, 2, 2)), 'vfirfilter: X must be a vector or a matrix, not 3-dimensional', 'vfirfilter: BANK must be a vector or a matrix, not D-dimensional'
+  @() vfirfilter(1, 1, [1 2], []), 'vfirfilter: SHIFT must be a scalar, not 0x0', 'vfirfilter: SHIFT must be a scalar, not RxC'
+  @() vfirfilter(1, 1, [1 2], [2 5]), 'vfirfilter: SHIFT must be a scalar, not 1x2', 'vfirfilter: SHIFT must be a scalar, not RxC'
+  @() vfirfilter(1, 1, [1 2], 1.5), 'vfirfilter: SHIFT must be a whole number from -2^31 to 2^31-1, not 1.5', 'vfirfilter: SHIFT must be a whole number from -2^31 to 2^31-1, not V'
+  @() vfirfilter(1, 1, [1 2], NaN), 'vfirfilter: SHIFT must be a whole number from -2^31 to 2^31-1, not NaN', 'vfirfilter: SHIFT must be a whole number from -2^31 to 2^31-1, not V'
+  @() vfirfilter(1, 1, [1 2], 2^31), 'vfirfilter: SHIFT must be a whole number from -2^31 to 2^31-1, not 2147483648', 'vfirfilter: SHIFT must be a whole number from -2^31 to 2^31-1, not V'
+  @() vfirfilter(1, 1, [1 2], -2^31 - 1), 'vfirfilter: SHIFT must be a whole number from -2^31 to 2^31-1, not -2147483649', 'vfirfilter: SHIFT must be a whole number from -2^31 to 2^31-1, not V'
+  @() vfirfilter(zeros(2^31, 0), 1, [1 2]), 'vfirfilter: BANK is too large: 2^31 or more rows, taps or elements', 'vfirfilter: BANK is too large: 2^31 or more rows, taps or elements'
+  @() vfirfilter(1, [], zeros(2^31, 0)), 'vfirfilter: X is too large: 2^31 or more samples per channel', 'vfirfilter: X is too large: 2^31 or more samples per channel'
+  @() vfirfilter(1, [1 1], [1 2 3]), 'vfirfilter: SELECT is 1x2: give a scalar, 3 row numbers (one per sample) or 3x1 (one column per channel of X)', 'vfirfilter: SELECT is RxC: give a scalar, N row numbers (one per sample) or NxC (one column per channel of X)'
+  @() vfirfilter(1, ones(3, 2), ones(2, 3)), 'vfirfilter: SELECT is 3x2: give a scalar, 2 row numbers (one per sample) or 2x3 (one column per channel of X)', 'vfirfilter: SELECT is RxC: give a scalar, N row numbers (one per sample) or NxC (one column per channel of X)'
+  @() vfirfilter([1 2; 3 4], [1 2 3 1], 1:4), 'vfirfilter: SELECT(3) = 3 is not a row of BANK: each selector must be a whole number from 1 to 2', 'vfirfilter: SELECT(I) = V is not a row of BANK: each selector must be a whole number from 1 to A'
+  @() vfirfilter([1 2; 3 4], [1 2 2.5 1], 1:4), 'vfirfilter: SELECT(3) = 2.5 is not a row of BANK: each selector must be a whole number from 1 to 2', 'vfirfilter: SELECT(I) = V is not a row of BANK: each selector must be a whole number from 1 to A'
+  @() vfirfilter([1 2; 3 4], [1 NaN 0 1], 1:4), 'vfirfilter: SELECT(2) = NaN is not a row of BANK: each selector must be a whole number from 1 to 2', 'vfirfilter: SELECT(I) = V is not a row of BANK: each selector must be a whole number from 1 to A'
+  @() vfirfilter([1 2; 3 4], [1 1; 1 0], [1 2; 3 4]), 'vfirfilter: SELECT(2,2) = 0 is not a row of BANK: each selector must be a whole number from 1 to 2', 'vfirfilter: SELECT(I) = V is not a row of BANK: each selector must be a whole number from 1 to A'
+  @() vfirfilter([1 2], 1 + eps, [1 2]), 'vfirfilter: SELECT(1) = 1.0000000000000002 is not a row of BANK: each selector must be a whole number from 1 to 1', 'vfirfilter: SELECT(I) = V is not a row of BANK: each selector must be a whole number from 1 to A'
+  @() vfirfilter([1; 2; 3], 1, [1 2]), 'vfirfilter: BANK is a column of 3 one-tap filters and SELECT is 1 for every output: give the taps of one filter as a row, BANK.''', 'vfirfilter: BANK is a column of A one-tap filters and SELECT is 1 for every output: give the taps of one filter as a row, BANK.'''
+  @() vfirfilter([1; 2; 3], 1, ones(4, 2)), 'vfirfilter: BANK is a column of 3 one-tap filters and SELECT is 1 for every output: give the taps of one filter as a row, BANK.''', 'vfirfilter: BANK is a column of A one-tap filters and SELECT is 1 for every output: give the taps of one filter as a row, BANK.'''
+  @() runsum(1), 'runsum: called with too few arguments: use Y = runsum (X, WIDTH) or Y = runsum (X, WIDTH, AHEAD)', 'runsum: called with too few arguments: use Y = runsum (X, WIDTH) or Y = runsum (X, WIDTH, AHEAD)'
+  @() runsum(single([1 2]), 2), 'runsum: X must be double, not single', 'runsum: X must be double, not CLASS'
+  @() runsum(int8([1 2]), 2), 'runsum: X must be double, not int8', 'runsum: X must be double, not CLASS'
+  @() runsum('ab', 2), 'runsum: X must be double, not char', 'runsum: X must be double, not CLASS'
+  @() runsum([1 2], '2'), 'runsum: WIDTH must be double, not char', 'runsum: X must be double, not CLASS'
+  @() runsum([1 2], 2, true), 'runsum: AHEAD must be double, not logical', 'runsum: X must be double, not CLASS'
+  @() runsum(sparse([1 2]), 2), 'runsum: X must be full, not sparse', 'runsum: X must be full, not sparse'
+  @() runsum([1 2], 2i), 'runsum: WIDTH must be real, not complex', 'runsum: WIDTH must be real, not complex'
+  @() runsum(ones(2, 2, 2), 2), 'runsum: X must be a vector or a matrix, not 3-dimensional', 'runsum: X must be a vector or a matrix, not D-dimensional'
+  @() runsum([1 2], [2 3]), 'runsum: WIDTH must be a scalar, not 1x2', 'runsum: WIDTH must be a scalar, not RxC'
+  @() runsum([1 2], 2, []), 'runsum: AHEAD must be a scalar, not 0x0', 'runsum: WIDTH must be a scalar, not RxC'
+  @() runsum([1 2], 0), 'runsum: WIDTH must be a whole number from 1 to 2^31-1, not 0', 'runsum: WIDTH must be a whole number from 1 to 2^31-1, not V'
+  @() runsum([1 2], 2.5), 'runsum: WIDTH must be a whole number from 1 to 2^31-1, not 2.5', 'runsum: WIDTH must be a whole number from 1 to 2^31-1, not V'
+  @() runsum([1 2], Inf), 'runsum: WIDTH must be a whole number from 1 to 2^31-1, not Inf', 'runsum: WIDTH must be a whole number from 1 to 2^31-1, not V'
+  @() runsum([1 2], 2, 0.5), 'runsum: AHEAD must be a whole number from -2^31 to 2^31-1, not 0.5', 'runsum: AHEAD must be a whole number from -2^31 to 2^31-1, not V'
+  @() runsum([1 2], 2, 2^31), 'runsum: AHEAD must be a whole number from -2^31 to 2^31-1, not 2147483648', 'runsum: AHEAD must be a whole number from -2^31 to 2^31-1, not V'
+  @() runsum(zeros(2^31, 0), 2), 'runsum: X is too large: 2^31 or more samples per channel', 'runsum: X is too large: 2^31 or more samples per channel'
+  @() vfirstream(1, 2, 3), 'vfirstream: called with 3 arguments: use STATE = vfirstream (BANK) or STATE = vfirstream (BANK, SHIFT)', 'vfirstream: called with M arguments: use STATE = vfirstream (BANK) or STATE = vfirstream (BANK, SHIFT)'
+  @() vfirstream(single(1)), 'vfirstream: BANK must be double, not single', 'those of VFIRFILTER, headed by "vfirstream:"'
+  @() vfirstream(1, 0.5), 'vfirstream: SHIFT must be a whole number from -2^31 to 2^31-1, not 0.5', 'those of VFIRFILTER, headed by "vfirstream:"'
+  @() vfirstream(struct('kind', 'runsumstream'), 1, 1), 'vfirstream: STATE must be a state that vfirstream returned', 'vfirstream: STATE must be a state that vfirstream returned'
+  @() vfirstream(vfirstream(1), 1), 'vfirstream: called with 2 arguments: use [Y, STATE] = vfirstream (STATE, X, SELECT) or Y = vfirstream (STATE)', 'vfirstream: called with M arguments: use [Y, STATE] = vfirstream (STATE, X, SELECT) or Y = vfirstream (STATE)'
+  @() vfirstream(vfirstream(1), ones(2, 2), 1), 'vfirstream: X must be a vector (one block of one signal), not 2x2', 'vfirstream: X must be a vector (one block of one signal), not RxC'
+  @() vfirstream(vfirstream(1), [1 2], int8([1 1])), 'vfirstream: SELECT must be double, not int8', 'those of VFIRFILTER, headed by "vfirstream:"'
+  @() vfirstream(vfirstream(1), [1 2 3], [1 1]), 'vfirstream: SELECT is 1x2: give a scalar or 3 row numbers, one per sample of X', 'vfirstream: SELECT is RxC: give a scalar or N row numbers, one per sample of X'
+  @() vfirstream(vfirstream([1 2; 3 4]), [1 2 3], [2 1 3]), 'vfirstream: SELECT(3) = 3 is not a row of BANK: each selector must be a whole number from 1 to 2', 'vfirstream: SELECT(I) = V is not a row of BANK: each selector must be a whole number from 1 to A'
+  @() runsumstream(0), 'runsumstream: WIDTH must be a whole number from 1 to 2^31-1, not 0', 'those of RUNSUM, headed by "runsumstream:"'
+  @() runsumstream(2, 1, 1), 'runsumstream: called with 3 arguments: use STATE = runsumstream (WIDTH) or STATE = runsumstream (WIDTH, AHEAD)', 'runsumstream: called with M arguments: use STATE = runsumstream (WIDTH) or STATE = runsumstream (WIDTH, AHEAD)'
+  @() runsumstream(struct('kind', 'vfirstream')), 'runsumstream: STATE must be a state that runsumstream returned', 'runsumstream: STATE must be a state that runsumstream returned'
+  @() runsumstream(runsumstream(2), ones(2, 2)), 'runsumstream: X must be a vector (one block of one signal), not 2x2', 'runsumstream: X must be a vector (one block of one signal), not RxC'
+  @() runsumstream(runsumstream(2), 'ab'), 'runsumstream: X must be double, not char', 'those of RUNSUM, headed by "runsumstream:"'
+  @() runsumstream(runsumstream(2), 1, 2), 'runsumstream: called with 3 arguments: use [Y, STATE] = runsumstream (STATE, X) or Y = runsumstream (STATE)', 'runsumstream: called with M arguments: use [Y, STATE] = runsumstream (STATE, X) or Y = runsumstream (STATE)'
+};
+for r = 1:rows(refusals)
+  [call, message, documented] = refusals{r, :};
+  got = '';
+  try
+    call();
+  catch err
+    got = err.message;
+  end
+  if !strcmp(got, message)
+    printf('FAIL refusal %d: message "%s", expected "%s"\n', r, got, message);
+    failed += 1;
+  end
+  % The help of the function refused quotes the message, its variable
+  % parts written as words.
+  caller = strtok(message, ':');
+  if isempty(strfind(evalc(['help ' caller]), documented))
+    printf('FAIL help %s does not quote "%s"\n', caller, documented);
+    failed += 1;
+  end
+end
+% An ended stream refuses further blocks.
+[~, ended] = vfirstream(vfirstream(1));
+failed += expect_error('vfirstream: ended', @() vfirstream(ended, 1, 1), ...
+  'vfirstream: the stream has ended: start a new one with vfirstream (BANK, SHIFT)');
+[~, ended] = runsumstream(runsumstream(1));
+failed += expect_error('runsumstream: ended', @() runsumstream(ended, 1), ...
+  'runsumstream: the stream has ended: start a new one with runsumstream (WIDTH, AHEAD)');
+
+% Streams: the blocks' outputs, in order, are one call over the whole
+% signal, bit for bit, on random splits into blocks of 0 to 1 (real data),
+% 0 to 9 (with NaN and Inf, or complex) and 0 to 60 samples; with shifts
+% and look-ahead behind, within and beyond the window.
+m = 400;
+for trial = 1:3
+  x = randn(m, 1);
+  if trial == 2
+    x(randperm(m, 3)) = [NaN; Inf; -Inf];
+  elseif trial == 3
+    x = complex(x, randn(m, 1));
+    x(randi(m)) = NaN;
+  end
+  bank = randn(3, 6);
+  sel = randi(3, m, 1);
+  for shift = [-3 0 2 5 9]
+    whole = vfirfilter(bank, sel, x, shift);
+    for longest = [1 + 8 * (trial > 1), 60]
+      failed += expect_bits(sprintf('vfirstream trial %d, Shift %d, blocks up to %d', trial, shift, longest), ...
+                            in_blocks(@vfirstream, vfirstream(bank, shift), x, sel, longest), whole);
+    end
+  end
+  for width = [1 4 33]
+    for ahead = [-2 0 3 width + 2]
+      whole = runsum(x, width, ahead);
+      for longest = [1 + 8 * (trial > 1), 60]
+        failed += expect_bits(sprintf('runsumstream trial %d, W %d, A %d, blocks up to %d', ...
+                                      trial, width, ahead, longest), ...
+                              in_blocks(@runsumstream, runsumstream(width, ahead), x, [], longest), whole);
+      end
+    end
+  end
+end
+% The NaN of a leaving sample: the recursion's sum is already NaN, and its
+% payload is what every later output carries.
+x = randn(100, 1);
+x(10) = NaN;
+x(30) = -NaN;
+failed += expect_bits('runsumstream: NaN payloads', ...
+                      in_blocks(@runsumstream, runsumstream(7, 2), x, [], 9), runsum(x, 7, 2));
+% Orientation: a row block gives a row, a column a column, the end the
+% stream's orientation; a scalar selector serves a whole block.
+s = vfirstream([1 10 100], 1);
+[a, s] = vfirstream(s, [1 2 4], 1);
+[b, s] = vfirstream(s, [8; 16], [1; 1]);
+c = vfirstream(s);
+failed += expect_bits('vfirstream: a row block', a, [12 124]);
+failed += expect_bits('vfirstream: a column block', b, [248; 496]);
+failed += expect_bits('vfirstream: the end', c, 960);
+s = runsumstream(3, 1);
+[a, s] = runsumstream(s, [1 2 4]);
+[b, s] = runsumstream(s, [8; 16; 32]);
+c = runsumstream(s);
+failed += expect_bits('runsumstream: a row block', a, [3 7]);
+failed += expect_bits('runsumstream: a column block', b, [14; 28; 56]);
+failed += expect_bits('runsumstream: the end', c, 48);
+
+% Frames restart the recursion: the recipe of help runsum gives the window
+% sums within rounding, and a NaN reaches no further than the frame after
+% it, where one call carries it to the end and movsum keeps it to WIDTH.
+recipe = runsum_frames_recipe();
+if isempty(strfind(recipe, 'o = runsum(x(from:to), W, A);'))
+  printf('FAIL help runsum: no frames recipe found, got "%s"\n', recipe);
+  failed += 1;
+else
+  x = randn(301, 1);
+  whole = randi(100, 301, 1);
+  for W = [1 4 10]
+    for A = [-2 0 3 W - 1 W + 2]
+      for L = [1 7 64 301 400]
+        name = sprintf('runsum in frames of %d, W %d, A %d', L, W, A);
+        failed += expect_bits([name ', whole numbers'], runsum_in_frames(recipe, whole, W, A, L), ...
+                              runsum(whole, W, A));
+        framed = runsum_in_frames(recipe, x, W, A, L);
+        if !(all(abs(framed - runsum(x, W, A)) <= 1e-12))
+          printf('FAIL %s: not the window sums\n', name);
+          failed += 1;
+        end
+      end
+    end
+  end
+  x = ones(1000, 1);
+  x(100) = NaN;
+  failed += expect_equal('a NaN in one call', nnz(isnan(runsum(x, 10))), 901);
+  failed += expect_equal('a NaN in movsum', nnz(isnan(movsum(x, [9 0]))), 10);
+  for L = [10 100 250]
+    framed = runsum_in_frames(recipe, x, 10, 0, L);
+    reach = find(isnan(framed));
+    failed += expect_equal(sprintf('a NaN in frames of %d: from its output', L), reach(1), 100);
+    if L == 100
+      failed += expect_equal('a NaN in frames of 100: to the end of the next frame', reach(end), 200);
+    end
+    if numel(reach) > L + 10 - 1 || !isequal(reach', reach(1):reach(end))
+      printf('FAIL a NaN in frames of %d reaches %d outputs\n', L, numel(reach));
+      failed += 1;
+    end
+  end
+  % Moving energy of a burst and then quiet noise, the example of help
+  % runsum: one call leaves the burst's residue, larger than the quiet sums
+  % and here negative, in every later output; in frames it stays within
+  % the frame after the burst; clamping removes the sign.
+  W = 256;
+  s = sin(2.1 * (1:10000)' .^ 2);
+  x = [1e4 * s(1:W); 1e-4 * s(W + 1:end)];
+  energy = runsum(x .^ 2, W);
+  exact = movsum(x .^ 2, [W - 1 0]);
+  quiet = 2 * W:numel(x);
+  % The numbers the help texts quote.
+  failed += expect_equal('moving energy: negative outputs from 512 on', nnz(energy(quiet) < 0), 9489);
+  failed += expect_equal('moving energy: the smallest, the true range, the residue', ...
+                         sprintf('%.3g %.3g %.2g %.3g', min(energy(quiet)), min(exact(quiet)), ...
+                                 max(exact(quiet)), energy(end) - exact(end)), ...
+                         '-7.48e-06 1.17e-06 1.4e-06 -8.65e-06');
+  framed = runsum_in_frames(recipe, x .^ 2, W, 0, 1024);
+  failed += expect_equal('moving energy in frames of 1024: the negative ones', find(framed < 0)', 512:1024);
+  after = 1025:numel(x);
+  if max(abs(framed(after) - exact(after)) ./ exact(after)) > 1e-12
+    printf('FAIL moving energy in frames of 1024: still off after the burst''s frame\n');
+    failed += 1;
+  end
+  failed += expect_equal('moving energy clamped', nnz(max(energy, 0) < 0), 0);
+end
+
+failed += check_help('vfirfilter', {'Y = VFIRFILTER(BANK, SELECT, X)', 'FILTER(B, 1, X)', 'Refused', 'Example'});
+failed += check_help('runsum', {'Y = RUNSUM(X, WIDTH)', 'MOVSUM(X, [WIDTH-1 0])', 'Moving energy', 'Example'});
+failed += check_help('vfirstream', {'[Y, STATE] = VFIRSTREAM(STATE, X, SELECT)', 'bit for bit', 'Example'});
+failed += check_help('runsumstream', {'[Y, STATE] = RUNSUMSTREAM(STATE, X)', 'bit for bit', 'Example'});
+% The help examples of the streams run as printed and say what they claim.
+for stream = {'vfirstream', 'runsumstream'}
+  lines = strtrim(strsplit(evalc(['help ' stream{1}]), "\n"));
+  from = find(strcmp(lines, 'Example: blocks of 100 samples, one filter switched halfway.') ...
+              | strncmp(lines, 'Example: blocks of 64', 21), 1) + 1;
+  to = from - 1 + find(strncmp(lines(from:end), ['y = [y; ' stream{1} '(s)]'], 10 + numel(stream{1})), 1);
+  example = strjoin(lines(from:to), "\n");
+  claim = regexp(lines{to}, '% (isequal\(.*\))$', 'tokens', 'once');
+  try
+    eval(example);
+    ok = !isempty(claim) && eval(claim{1});
+  catch err
+    printf('FAIL help %s: the example stops: %s\n', stream{1}, err.message);
+    ok = true;
+    failed += 1;
+  end
+  if !ok
+    printf('FAIL help %s: the example does not give what it claims\n', stream{1});
+    failed += 1;
+  end
+end
+
+printf('wrappers: %d failure(s)\n', failed);
+exit(failed > 0);

@@ -1,0 +1,18 @@
+function requireRows (caller, Select, rows)
+% Refuses the selectors SELECT of CALLER unless each is a whole number from
+% 1 to ROWS, the rows of BANK, naming the first one that is not: its index
+% (linear for a vector, row and column for a matrix) and its value.
+  bad = find (~(Select == fix (Select) & Select >= 1 & Select <= rows), 1);
+  if isempty (bad)
+    return;
+  end
+  if min (size (Select)) == 1
+    where = sprintf ('%d', bad);
+  else
+    [r, c] = ind2sub (size (Select), bad);
+    where = sprintf ('%d,%d', r, c);
+  end
+  error ([caller ':select'], ...
+         '%s: SELECT(%s) = %s is not a row of BANK: each selector must be a whole number from 1 to %d', ...
+         caller, where, numberText (Select(bad)), rows);
+end

@@ -1,0 +1,156 @@
+function [y, state] = vfirstream (varargin)
+%VFIRSTREAM  VFIRFILTER on a signal that arrives in blocks.
+%   STATE = VFIRSTREAM(BANK) starts a stream filtered with the rows of BANK;
+%   STATE = VFIRSTREAM(BANK, SHIFT) with SHIFT as in VFIRFILTER (default 0).
+%   [Y, STATE] = VFIRSTREAM(STATE, X, SELECT) takes the next block X of the
+%   signal (a vector) with its selectors SELECT (a scalar, or one per sample
+%   of X) and returns the outputs that are now complete.  Y = VFIRSTREAM(STATE)
+%   ends the stream and returns the outputs still held back.  Together, in
+%   order, the Ys are VFIRFILTER(BANK, SEL, XALL, SHIFT) of the whole signal
+%   XALL and its selectors SEL, bit for bit, however the signal is split.
+%
+%   With SHIFT <= 0 every block returns as many outputs as it has samples,
+%   and the end returns none.  With SHIFT > 0 output i needs the samples up
+%   to i + SHIFT: each block returns the outputs whose look-ahead has
+%   arrived, always holding back the last SHIFT, and the end returns those,
+%   for which the signal has ended.
+%
+%   The state carries what the next outputs need: the last K-1-SHIFT
+%   samples before them (their history), and the samples and selectors of
+%   the outputs held back.  Each block is then one call of K__VFIR on that
+%   carried part and the new samples, so each output adds the same terms in
+%   the same order as in one call over the whole signal.  The carried
+%   samples are filtered again with each block, their outputs dropped: at
+%   most (K-1)*K terms more per block for 0 <= SHIFT < K, so use blocks
+%   longer than the filter.
+%
+%   X may be a row or a column; Y has X's orientation (for a scalar or an
+%   empty X, that of the stream's earlier blocks, a column at first).  X
+%   may be complex, as in VFIRFILTER.  One stream is one signal: for
+%   several channels, keep one state for each.  Unlike VFIRFILTER, a block
+%   cannot tell a column BANK of gains from a filter given as a column, so
+%   a column BANK is always A filters of one tap each here.
+%   The refusals are those of VFIRFILTER, headed by "vfirstream:", and:
+%     "vfirstream: called with M arguments: use STATE = vfirstream (BANK) or STATE = vfirstream (BANK, SHIFT)"
+%     "vfirstream: called with M arguments: use [Y, STATE] = vfirstream (STATE, X, SELECT) or Y = vfirstream (STATE)"
+%     "vfirstream: STATE must be a state that vfirstream returned"
+%     "vfirstream: the stream has ended: start a new one with vfirstream (BANK, SHIFT)"
+%     "vfirstream: X must be a vector (one block of one signal), not RxC"
+%     "vfirstream: SELECT is RxC: give a scalar or N row numbers, one per sample of X"
+%     "vfirstream: SELECT(I) = V is not a row of BANK: each selector must be a whole number from 1 to A"
+%         the first bad selector of the block, by its index in the block
+%
+%   Example: blocks of 100 samples, one filter switched halfway.
+%     bank = [[1 1 1] / 3; [1 -1 0]];
+%     x = randn(1000, 1);  sel = [ones(500, 1); 2 * ones(500, 1)];
+%     s = vfirstream(bank, 1);
+%     y = [];
+%     for first = 1:100:1000
+%       [part, s] = vfirstream(s, x(first:first + 99), sel(first:first + 99));
+%       y = [y; part];
+%     end
+%     y = [y; vfirstream(s)];      % isequal(y, vfirfilter(bank, sel, x, 1))
+%
+%   See also VFIRFILTER, K__VFIR, RUNSUMSTREAM.
+  if nargin >= 1 && isstruct (varargin{1})
+    state = varargin{1};
+    if ~isfield (state, 'kind') || ~isequal (state.kind, 'vfirstream')
+      error ('vfirstream:state', 'vfirstream: STATE must be a state that vfirstream returned');
+    end
+    if state.ended
+      error ('vfirstream:ended', ...
+             'vfirstream: the stream has ended: start a new one with vfirstream (BANK, SHIFT)');
+    end
+    if nargin == 1
+      [y, state] = nextOutputs (state, zeros (0, 1), zeros (0, 1), true);
+    elseif nargin == 3
+      [y, state] = nextBlock (state, varargin{2}, varargin{3});
+    else
+      error ('vfirstream:nargin', ...
+             'vfirstream: called with %d arguments: use [Y, STATE] = vfirstream (STATE, X, SELECT) or Y = vfirstream (STATE)', ...
+             nargin);
+    end
+  elseif nargin == 1 || nargin == 2
+    y = newStream (varargin{:});
+  else
+    error ('vfirstream:nargin', ...
+           'vfirstream: called with %d arguments: use STATE = vfirstream (BANK) or STATE = vfirstream (BANK, SHIFT)', ...
+           nargin);
+  end
+end
+
+function state = newStream (Bank, Shift)
+  if nargin < 2
+    Shift = 0;
+  end
+  requireDouble ('vfirstream', 'BANK', Bank, false);
+  requireWhole ('vfirstream', 'SHIFT', Shift, -2^31, 2^31 - 1);
+  if max ([size(Bank), numel(Bank)]) >= 2^31
+    error ('vfirstream:size', 'vfirstream: BANK is too large: 2^31 or more rows, taps or elements');
+  end
+  % history: the samples from the first one the next output reads (or
+  % from the signal's start) to the last one received; the last
+  % numel(pending) of them belong to the outputs held back, whose
+  % selectors pending holds.
+  state = struct ('kind', 'vfirstream', 'bank', Bank, 'shift', Shift, ...
+                  'history', zeros (0, 1), 'pending', zeros (0, 1), ...
+                  'emitted', 0, 'row', false, 'ended', false);
+end
+
+function [y, state] = nextBlock (state, x, Select)
+  requireDouble ('vfirstream', 'SELECT', Select, false);
+  requireDouble ('vfirstream', 'X', x, true);
+  if min (size (x)) > 1
+    error ('vfirstream:block', 'vfirstream: X must be a vector (one block of one signal), not %dx%d', ...
+           size (x, 1), size (x, 2));
+  end
+  if ~(numel (Select) == 1 || (numel (Select) == numel (x) && min (size (Select)) <= 1))
+    error ('vfirstream:selectSize', ...
+           'vfirstream: SELECT is %dx%d: give a scalar or %d row numbers, one per sample of X', ...
+           size (Select, 1), size (Select, 2), numel (x));
+  end
+  requireRows ('vfirstream', Select, size (state.bank, 1));
+  if numel (x) > 1
+    state.row = size (x, 1) == 1;
+  end
+  selectors = Select(:);
+  if numel (Select) == 1
+    selectors = repmat (Select, numel (x), 1);
+  end
+  [y, state] = nextOutputs (state, x(:), selectors, false);
+end
+
+% The outputs that the samples so far complete (all of them at the end),
+% from one call over the carried samples and the new ones.
+function [y, state] = nextOutputs (state, x, selectors, atEnd)
+  taps = size (state.bank, 2);
+  shift = state.shift;
+  samples = [state.history; x];
+  outputsKnown = [state.pending; selectors];
+  % Outputs whose samples up to i + SHIFT have arrived, or all at the end.
+  count = numel (outputsKnown);
+  if ~atEnd
+    count = max (0, count - max (0, shift));
+  end
+  before = numel (samples) - numel (outputsKnown);
+  % The history outputs are formed and dropped: any row serves them.
+  frame = zeros (1, numel (samples));
+  frameSelect = [ones(before, 1); outputsKnown];
+  k__vfir (frame, real (samples), state.bank, frameSelect, shift);
+  y = frame(before + 1 : before + count);
+  if ~isreal (samples)
+    imaginary = zeros (1, numel (samples));
+    k__vfir (imaginary, imag (samples), state.bank, frameSelect, shift);
+    y = complex (y, imaginary(before + 1 : before + count));
+  end
+  if ~state.row
+    y = y.';
+  end
+  % The next output is emitted + 1; it reads from K-1-SHIFT samples before
+  % it, and nothing before the signal's start exists.
+  state.emitted = state.emitted + count;
+  keepBefore = min (state.emitted, max (0, taps - 1 - shift));
+  state.history = samples(before + count - keepBefore + 1 : end);
+  state.pending = outputsKnown(count + 1 : end);
+  state.ended = atEnd;
+end
