@@ -4,7 +4,7 @@
 # Debian's clang 14 and lld 14's Mach-O linker, with no Apple SDK: the few
 # standard headers the sources include are the compiler's own (its resource
 # folder: <stdint.h>, <stddef.h>, <float.h>, <immintrin.h>, <arm_neon.h>)
-# and our C++ wrappers of them in macos/include; the host's libraries are
+# and our small C++ headers in macos/include; the host's libraries are
 # the text-based stubs packaging/libmx.tbd and packaging/libmex.tbd.
 #
 # Sources and options: the build description's (build_description.mk) for
