@@ -34,8 +34,9 @@ GCC_DELIVERABLE_OPTIONS = -fno-exceptions -fno-rtti -fno-stack-protector -fno-tr
 # whose kernel begins its file name (vfir..., rsum...); the platform's
 # folder joins the include path.
 DEFAULT_PLATFORM = portable
-x86_64_PLATFORM = x86_64-% kernels/platform/x86_64/vfir_fast.cpp kernels/rsum_registers.cpp
-x87_PLATFORM = i686-w64-mingw32 i686-w64-windows-gnu
+x86_64_PLATFORM = x86_64-% kernels/platform/x86_64/vfir_fast.cpp kernels/platform/x86_64/vfir_sse2.cpp kernels/platform/x86_64/vfir_avx2.cpp kernels/rsum_registers.cpp
+aarch64_PLATFORM = aarch64-% arm64-% kernels/platform/aarch64/vfir_fast.cpp kernels/rsum_registers.cpp
+x87_PLATFORM = i686-w64-mingw32 i686-w64-windows-gnu kernels/platform/x87/vfir_paths.cpp kernels/platform/x87/rsum_paths.cpp
 portable_PLATFORM = kernels/platform/portable/vfir_fast.cpp kernels/rsum_registers.cpp
 
 # Further options, in the family of the compilers that use them:
@@ -51,3 +52,6 @@ x87_OPTIONS = -march=i686 -mtune=generic -mfpmath=387 -mno-sse -mno-mmx
 # move into an unaligned one (binutils 2.38 or later).  Clang names this
 # target x86_64-w64-windows-gnu and realigns the stack itself.
 x86_64-w64-mingw32_OPTIONS = -Wa,-muse-unaligned-vector-move
+# The AVX2 blocks are compiled for AVX2 as a whole; nothing of them runs
+# before the processor check (kernels/platform/x86_64/vector_bodies.hpp).
+kernels/platform/x86_64/vfir_avx2.cpp_OPTIONS = -mavx2

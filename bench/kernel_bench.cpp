@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "rsum_paths.hpp"
@@ -78,7 +79,7 @@ void runVfir(benchmark::State& state, int path, Selection kind, std::int32_t n, 
 {
     const VfirPath forced = static_cast<VfirPath>(path < 0 ? 0 : path);
     if (path >= 0 && !vfirPathRuns(forced)) {
-        state.SkipWithError("no AVX2 on this processor");
+        state.SkipWithError("this processor or its OS cannot run the path");
         return;
     }
     std::vector<double> out(static_cast<std::size_t>(n), 0.0);
@@ -98,8 +99,8 @@ void runVfir(benchmark::State& state, int path, Selection kind, std::int32_t n, 
                 path == publicEntry
                     ? vfirAccumulate(out.data(), n, signal.data(), bank.data(), rows, taps,
                                      select.data(), shift)
-                    : vfirAccumulateOnPath(forced, out.data(), n, signal.data(), bank.data(),
-                                           rows, taps, select.data(), shift);
+                    : *vfirAccumulateOnPath(forced, out.data(), n, signal.data(), bank.data(),
+                                            rows, taps, select.data(), shift);
             benchmark::DoNotOptimize(status);
         }
         benchmark::ClobberMemory();
@@ -112,11 +113,27 @@ constexpr std::int32_t vfirK = 32;
 constexpr std::int32_t vfirShift = 15;
 constexpr std::int32_t vfirRows = 8;
 
-const std::vector<std::int64_t> allVfirPaths = {
-    static_cast<int>(VfirPath::plain),     static_cast<int>(VfirPath::registers),
-    static_cast<int>(VfirPath::sse2),      static_cast<int>(VfirPath::avx2Loads),
-    static_cast<int>(VfirPath::avx2),      publicEntry,
-    textbook};
+// The paths of this platform's table (a path is its place there) that meet
+// `wanted`, then the given extra arguments (publicEntry, textbook).
+template <class Wanted>
+std::vector<std::int64_t> vfirPathArgs(Wanted wanted, std::vector<std::int64_t> extra)
+{
+    std::vector<std::int64_t> args;
+    for (const VfirPathEntry& p : vfirPaths)
+        if (wanted(p))
+            args.push_back(static_cast<std::int64_t>(p.path));
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+const std::vector<std::int64_t> allVfirPaths =
+    vfirPathArgs([](const VfirPathEntry&) { return true; }, {publicEntry, textbook});
+const std::vector<std::int64_t> vectorVfirPaths =
+    vfirPathArgs([](const VfirPathEntry& p) { return p.lanes > 1; }, {publicEntry, textbook});
+const std::vector<std::int64_t> chosenVectorVfirPaths = vfirPathArgs(
+    [](const VfirPathEntry& p) { return p.lanes > 1 && p.chosen; }, {publicEntry});
+const std::vector<std::int64_t> chosenVfirPaths =
+    vfirPathArgs([](const VfirPathEntry& p) { return p.chosen; }, {publicEntry});
 
 // vfir at N = 2^20, K = 32, A = 8, S = 15.  Arguments: path (a VfirPath,
 // -1 for the public entry, -2 for the textbook loop), selection.
@@ -138,9 +155,7 @@ void BM_vfirRows(benchmark::State& state)
 }
 BENCHMARK(BM_vfirRows)
     ->ArgNames({"path", "A"})
-    ->ArgsProduct({{static_cast<int>(VfirPath::sse2), static_cast<int>(VfirPath::avx2Loads),
-                    static_cast<int>(VfirPath::avx2), publicEntry, textbook},
-                   {2, 4, 16, 64}})
+    ->ArgsProduct({vectorVfirPaths, {2, 4, 16, 64}})
     ->Unit(benchmark::kMillisecond);
 
 // Small calls, K = 32, A = 8, S = 15: the public entry against both vector
@@ -153,8 +168,7 @@ void BM_vfirSmall(benchmark::State& state)
 }
 BENCHMARK(BM_vfirSmall)
     ->ArgNames({"path", "N", "runs"})
-    ->ArgsProduct({{static_cast<int>(VfirPath::sse2), static_cast<int>(VfirPath::avx2),
-                    publicEntry},
+    ->ArgsProduct({chosenVectorVfirPaths,
                    {64, 256, 512, 768, 800, 1024, 2048, 4096, 16384},
                    {randomRows, runsOfRows}})
     ->Unit(benchmark::kMicrosecond);
@@ -169,17 +183,23 @@ void BM_vfirCall(benchmark::State& state)
 }
 BENCHMARK(BM_vfirCall)
     ->ArgNames({"path", "N"})
-    ->ArgsProduct({{static_cast<int>(VfirPath::plain), static_cast<int>(VfirPath::registers),
-                    static_cast<int>(VfirPath::sse2), static_cast<int>(VfirPath::avx2),
-                    publicEntry},
-                   {1, 8, 64, 1024}})
+    ->ArgsProduct({chosenVfirPaths, {1, 8, 64, 1024}})
     ->Unit(benchmark::kNanosecond);
 
-// What the AVX2 check costs by itself.
+// What asking the processor costs by itself: the check of the widest path
+// the public entry chooses (on x86-64, AVX2).
 void BM_vfirHasAvx2(benchmark::State& state)
 {
+    bool (*check)() = kernels::onAnyProcessor;
+    for (const VfirPathEntry& p : vfirPaths)
+        if (p.chosen)
+            check = p.runsHere;
+    if (check == kernels::onAnyProcessor) {
+        state.SkipWithError("no path of this platform asks the processor");
+        return;
+    }
     for (auto _ : state)
-        benchmark::DoNotOptimize(vfirPathRuns(VfirPath::avx2));
+        benchmark::DoNotOptimize(check());
 }
 BENCHMARK(BM_vfirHasAvx2)->Unit(benchmark::kNanosecond);
 
@@ -216,7 +236,7 @@ void runRsum(benchmark::State& state, int path, std::int32_t n, std::int32_t wid
         if (path < 0)
             rsumWindowSums(out.data(), n, signal.data(), width, ahead);
         else
-            rsumWindowSumsOnPath(static_cast<RsumPath>(path), out.data(), n, signal.data(), width,
+            rsumWindowSumsOnPath(rsumPaths[path].path, out.data(), n, signal.data(), width,
                                  ahead);
         benchmark::ClobberMemory();
     }
@@ -224,6 +244,16 @@ void runRsum(benchmark::State& state, int path, std::int32_t n, std::int32_t wid
 }
 
 constexpr std::int32_t rsumN = 1 << 20;
+
+// Every rsum path of this platform's table, then the public entry.
+std::vector<std::int64_t> rsumPathArgs()
+{
+    std::vector<std::int64_t> args;
+    for (const RsumPathEntry& p : rsumPaths)
+        args.push_back(static_cast<std::int64_t>(p.path));
+    args.push_back(-1);
+    return args;
+}
 
 // rsum at N = 2^20.  Arguments: path (-1 for the public entry), Width.
 void BM_rsum(benchmark::State& state)
@@ -233,7 +263,7 @@ void BM_rsum(benchmark::State& state)
 }
 BENCHMARK(BM_rsum)
     ->ArgNames({"path", "width"})
-    ->ArgsProduct({{0, 1, -1}, {3, 10000}})
+    ->ArgsProduct({rsumPathArgs(), {3, 10000}})
     ->Unit(benchmark::kMicrosecond);
 
 // The calls of the Octave per-call table: Width 3, Ahead 1, N from 1 to
@@ -245,7 +275,7 @@ void BM_rsumCall(benchmark::State& state)
 }
 BENCHMARK(BM_rsumCall)
     ->ArgNames({"path", "N"})
-    ->ArgsProduct({{0, 1, -1}, {1, 8, 64, 1024}})
+    ->ArgsProduct({rsumPathArgs(), {1, 8, 64, 1024}})
     ->Unit(benchmark::kNanosecond);
 
 // The latency floor of the recursion: per output the same two dependent
@@ -288,6 +318,26 @@ BENCHMARK(BM_rsumScaleWidth)
     ->Range(1, 100000)
     ->Unit(benchmark::kMicrosecond);
 
+// Each table's names in order, so that bench/ratios.py can name the paths.
+template <class Entry, std::size_t n>
+std::string namesOf(const Entry (&table)[n])
+{
+    std::string names;
+    for (const Entry& p : table)
+        names += (names.empty() ? "" : ",") + std::string(p.name);
+    return names;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::AddCustomContext("vfir_paths", namesOf(vfirPaths));
+    benchmark::AddCustomContext("rsum_paths", namesOf(rsumPaths));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,16 +7,35 @@ from the medians of one run, and the tables of cost per term or output.
 import json
 import sys
 
-PATHS = {"0": "plain", "1": "registers", "2": "sse2", "3": "avx2Loads", "4": "avx2",
-         "-1": "public entry", "-2": "textbook"}
+# A path is its place in the platform's table, whose names kernel_bench
+# writes into the context ("vfir_paths"); these are the x86-64 table's, for
+# a file written before it did.
+X86_64_PATHS = "plain,registers,sse2,avx2Loads,avx2"
+PATHS = {}
 RUNS = {"0": "random selectors", "1": "runs of 64 to 256"}
-FAST = ("1", "2", "3", "4", "-1")  # the kernel's paths other than plain
+FAST = ()  # the kernel's paths other than plain, then the public entry
+
+
+def name_paths(context):
+    """Fills PATHS and FAST from the table the benchmark ran."""
+    global FAST
+    names = context.get("vfir_paths", X86_64_PATHS).split(",")
+    PATHS.clear()
+    PATHS.update({str(k): name for k, name in enumerate(names)})
+    PATHS.update({"-1": "public entry", "-2": "textbook"})
+    FAST = tuple(str(k) for k in range(1, len(names))) + ("-1",)
+
+
+def number(name):
+    """The benchmark's number for the path of that name ("" where none)."""
+    return next((k for k, v in PATHS.items() if v == name), "")
 
 def load(path):
     """Per benchmark name (without the aggregate suffix): its median, or its
     only run when there were no repetitions."""
     with open(path) as f:
         data = json.load(f)
+    name_paths(data.get("context", {}))
     medians, singles = {}, {}
     for b in data["benchmarks"]:
         if b.get("error_occurred"):
@@ -64,7 +83,7 @@ def main(path):
                 judged = p == "-1" and yardstick == "0"
                 check(label, base / fast, base / fast >= target, f">= {target:g}" if judged else "",
                       judged)
-        loads = c(f"BM_vfir/path:3/runs:{runs}")
+        loads = c(f"BM_vfir/path:{number('avx2Loads')}/runs:{runs}")
         public = c(f"BM_vfir/path:-1/runs:{runs}")
         if loads and public:
             goal = 1.15 if runs == "0" else 1.3
@@ -73,7 +92,8 @@ def main(path):
 
     print("\nvfir, random selectors, N = 2^20, K = 32, S = 15, other heights A:")
     for a, goal in (("2", 2.0), ("4", 2.0), ("16", 1.0), ("64", 1.0)):
-        loads, public = c(f"BM_vfirRows/path:3/A:{a}"), c(f"BM_vfirRows/path:-1/A:{a}")
+        loads = c(f"BM_vfirRows/path:{number('avx2Loads')}/A:{a}")
+        public = c(f"BM_vfirRows/path:-1/A:{a}")
         book = c(f"BM_vfirRows/path:-2/A:{a}")
         if loads and public:
             check(f"A = {a}: avx2Loads / public entry", loads / public, loads / public >= goal,
@@ -86,7 +106,8 @@ def main(path):
     for n in small:
         for runs in ("0", "1"):
             public = c(f"BM_vfirSmall/path:-1/N:{n}/runs:{runs}")
-            forced = [c(f"BM_vfirSmall/path:{p}/N:{n}/runs:{runs}") for p in ("2", "4")]
+            forced = [c(f"BM_vfirSmall/path:{number(p)}/N:{n}/runs:{runs}")
+                      for p in ("sse2", "avx2")]
             if public is None or None in forced:
                 continue
             ratio = public / min(forced)
@@ -110,7 +131,8 @@ def main(path):
             print(f"  {n:>6}{line}")
 
     per_call("vfir calls of the Octave per-call table, K = 3, A = 2, S = 1, random selectors"
-             " (ns per call):", "BM_vfirCall/", ("0", "1", "2", "4", "-1"))
+             " (ns per call):", "BM_vfirCall/",
+             tuple(number(p) for p in ("plain", "registers", "sse2", "avx2") if number(p)) + ("-1",))
     per_call("rsum calls of the Octave per-call table, Width 3, Ahead 1 (ns per call):",
              "BM_rsumCall/", ("0", "1", "-1"))
 

@@ -36,6 +36,10 @@ set(LINUX_VERSION_SCRIPT "${PROJECT_SOURCE_DIR}/packaging/linux64.map")
 build_description_sources(LINUX_KERNEL_SOURCES ${LINUX_PLATFORM} k__vfir k__rsum KERNELS)
 build_description_includes(LINUX_KERNEL_INCLUDES ${LINUX_PLATFORM})
 list(REMOVE_ITEM LINUX_KERNEL_INCLUDES "${PROJECT_SOURCE_DIR}/plugins")
+# The test and benchmark builds of the kernels add what those force beside
+# the public entry's paths (the avx2Loads blocks) and the hooks their tests
+# use; no deliverable has them.
+set(KERNEL_TEST_DEFINITIONS KERNELS_TEST_BUILD)
 # The platform's own folder, for the tests of what only it has.
 set(PLATFORM_DIR "${BUILD_DESCRIPTION_ROOT}/kernels/platform/${LINUX_PLATFORM}")
 

@@ -1,21 +1,24 @@
-# The kernels on the portable platform (kernels/platform/portable) and the
-# kernel tests against them, for the native build (tests/other_hosts.cmake)
-# and the aarch64 cross builds (tests/aarch64/).  Expects PLUGINS_SOURCE_DIR
-# and a GTest::gtest_main target.
+# The kernels on one platform (a folder of kernels/platform/) and the kernel
+# tests against them: the portable platform for the native build
+# (tests/other_hosts.cmake), the portable and the aarch64 platforms for the
+# aarch64 cross builds (tests/aarch64/).  Expects PLUGINS_SOURCE_DIR and a
+# GTest::gtest_main target.
 #
-#   add_portable_kernel_tests(PREFIX OPTION...)
-# makes the library PREFIX_kernels, its sources (the build description's)
-# compiled with the given options and each source's own, and the test
-# programs PREFIX_kernel_tests, PREFIX_fast_kernel_tests and
+#   add_platform_kernel_tests(PREFIX PLATFORM OPTION...)
+# makes the library PREFIX_kernels, its sources (the build description's
+# for that platform) compiled with the given options and each source's own,
+# and the test programs PREFIX_kernel_tests, PREFIX_fast_kernel_tests and
 # PREFIX_contraction_check.  The tests' own reference loops are always
 # compiled without contraction.
+#   add_portable_kernel_tests(PREFIX OPTION...)
+# the same on the portable platform.
 include(${CMAKE_CURRENT_LIST_DIR}/BuildDescription.cmake)
 set(PORTABLE_KERNEL_TESTS kernel_tests fast_kernel_tests contraction_check)
 
-function(add_portable_kernel_tests prefix)
-  build_description_sources(sources portable k__vfir k__rsum KERNELS)
+function(add_platform_kernel_tests prefix platform)
+  build_description_sources(sources ${platform} k__vfir k__rsum KERNELS)
   add_library(${prefix}_kernels STATIC ${sources})
-  build_description_includes(includes portable)
+  build_description_includes(includes ${platform})
   list(REMOVE_ITEM includes "${BUILD_DESCRIPTION_ROOT}/plugins")
   target_include_directories(${prefix}_kernels PUBLIC ${includes})
   target_compile_options(${prefix}_kernels PRIVATE ${ARGN})
@@ -26,4 +29,8 @@ function(add_portable_kernel_tests prefix)
     target_link_libraries(${prefix}_${suite} PRIVATE ${prefix}_kernels GTest::gtest_main)
     target_compile_options(${prefix}_${suite} PRIVATE -O2 -ffp-contract=off -fno-fast-math)
   endforeach()
+endfunction()
+
+function(add_portable_kernel_tests prefix)
+  add_platform_kernel_tests(${prefix} portable ${ARGN})
 endfunction()

@@ -27,10 +27,16 @@ struct TermRange {
     bool empty() const { return first > last; }
 };
 
+// Output i's window before it is cut: i + shift - taps + 1 .. i + shift.
+inline TermRange uncutWindow(Index i, Index shift, Index taps)
+{
+    return {i + shift - taps + 1, i + shift};
+}
+
 inline TermRange termRange(Index i, Index shift, Index taps, Index n)
 {
-    const Index end = i + shift;
-    return {clampToRange(end - taps + 1, 0, n), clampToRange(end, -1, n - 1)};
+    const TermRange window = uncutWindow(i, shift, taps);
+    return {clampToRange(window.first, 0, n), clampToRange(window.last, -1, n - 1)};
 }
 
 }  // namespace kernels

@@ -2,7 +2,6 @@
 // was stored.  The phases and the order of operations are in rsum_phases.hpp.
 #include "rsum.hpp"
 
-#include "kernel_paths.hpp"
 #include "platform.hpp"
 #include "rsum_paths.hpp"
 #include "rsum_phases.hpp"
@@ -29,11 +28,11 @@ void rsumWindowSumsPlain(double* Out, std::int32_t N, const double* Signal, std:
     kernels::rsumWalkPhases(carry, N, Signal, Width, Ahead);
 }
 
-// The platform decides which path runs: on x86-64 the previous output
-// stays in a register where Out and Signal do not overlap, on 32-bit
-// Windows always the recursion above.
+// The platform's choice decides which path runs (paths.hpp in its folder):
+// the previous output stays in a register where Out and Signal do not
+// overlap, except on 32-bit Windows, which always runs the recursion above.
 void rsumWindowSums(double* Out, std::int32_t N, const double* Signal, std::int32_t Width,
                     std::int32_t Ahead)
 {
-    platform::rsumWindowSumsOnBestPath(Out, N, Signal, Width, Ahead);
+    rsumWindowSumsOnChosenPath(Out, N, Signal, Width, Ahead);
 }

@@ -1,5 +1,6 @@
-// The register path of rsumWindowSums, for every platform whose doubles
-// round each operation to double (x86-64 and portable builds).
+// The register path of rsumWindowSums and the choice of path, for every
+// platform whose doubles round each operation to double (x86-64, ARM64 and
+// portable builds; RsumPath in their paths.hpp).
 //
 // The same phases and the same operations as the plain recursion: Out[0]
 // summed in ascending order from +0.0, then each output the previous one
@@ -39,7 +40,8 @@ void rsumInRegisters(double* Out, Index n, const double* Signal, Index width, In
 // Whether Out overlaps the part of Signal the call reads.  Every sample
 // read lies in the windows of outputs 0 .. N-1: from the first of output
 // 0's to the last of output N-1's.
-bool sharesStorage(const double* Out, Index n, const double* Signal, Index width, Index ahead)
+bool outOverlapsSignalRead(const double* Out, Index n, const double* Signal, Index width,
+                           Index ahead)
 {
     if (n <= 0)
         return false;
@@ -55,7 +57,7 @@ bool sharesStorage(const double* Out, Index n, const double* Signal, Index width
 // may be replaced at load time, so calls to it stay calls.
 RsumPath pathFor(const double* Out, Index n, const double* Signal, Index width, Index ahead)
 {
-    return sharesStorage(Out, n, Signal, width, ahead) ? RsumPath::plain : RsumPath::registers;
+    return outOverlapsSignalRead(Out, n, Signal, width, ahead) ? RsumPath::plain : RsumPath::registers;
 }
 
 }  // namespace
@@ -66,19 +68,24 @@ RsumPath rsumPathFor(const double* Out, std::int32_t N, const double* Signal, st
     return pathFor(Out, N, Signal, Width, Ahead);
 }
 
-void rsumWindowSumsOnPath(RsumPath path, double* Out, std::int32_t N, const double* Signal,
+bool rsumWindowSumsOnPath(RsumPath path, double* Out, std::int32_t N, const double* Signal,
                           std::int32_t Width, std::int32_t Ahead)
 {
-    if (path == RsumPath::registers)
-        rsumInRegisters(Out, N, Signal, Width, Ahead);
-    else
+    switch (path) {
+    case RsumPath::plain:
         rsumWindowSumsPlain(Out, N, Signal, Width, Ahead);
+        return true;
+    case RsumPath::registers:
+        rsumInRegisters(Out, N, Signal, Width, Ahead);
+        return true;
+    }
+    return false;
 }
 
 // The register path keeps a single caller, rsumWindowSumsOnPath, so that
 // its carry stays in a register.
-void rsumWindowSumsFast(double* Out, std::int32_t N, const double* Signal, std::int32_t Width,
-                        std::int32_t Ahead)
+void rsumWindowSumsOnChosenPath(double* Out, std::int32_t N, const double* Signal,
+                                std::int32_t Width, std::int32_t Ahead)
 {
     rsumWindowSumsOnPath(pathFor(Out, N, Signal, Width, Ahead), Out, N, Signal, Width, Ahead);
 }

@@ -11,7 +11,6 @@
 #include "vfir.hpp"
 
 #include "index_range.hpp"
-#include "kernel_paths.hpp"
 #include "platform.hpp"
 #include "vfir_paths.hpp"
 
@@ -47,15 +46,18 @@ bool vfirSelectorsNameRowsPlain(const double* Select, std::int32_t N, std::int32
     return true;
 }
 
-// The platform decides which path runs: on x86-64 a faster one where
-// no storage is shared, on 32-bit Windows always the loop above.
+// The platform's choice decides which path runs (paths.hpp in its folder):
+// where no storage is shared, the vector paths on x86-64 and the register
+// path on the portable platform; on 32-bit Windows always the loop above.
+// The choice names only this platform's paths, which the path entry runs.
 VfirStatus vfirAccumulate(double* Out, std::int32_t N, const double* Signal, const double* Bank,
                           std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift)
 {
-    return platform::vfirAccumulateOnBestPath(Out, N, Signal, Bank, A, K, Select, Shift);
+    const VfirPath path = vfirPathFor(Out, N, Signal, Bank, A, K, Select, Shift);
+    return *vfirAccumulateOnPath(path, Out, N, Signal, Bank, A, K, Select, Shift);
 }
 
 bool vfirSelectorsNameRows(const double* Select, std::int32_t N, std::int32_t A)
 {
-    return platform::vfirSelectorsNameRowsOnBestPath(Select, N, A);
+    return vfirSelectorsNameRowsFast(Select, N, A);
 }

@@ -4,25 +4,7 @@
 
 #include <cstdint>
 
-namespace kernels {
-
-// Whether `select` names a row (from 1) of a Bank with `rows` rows:
-// 1 <= select <= rows, so NaN names none.  The gateway's check and every
-// path of the kernel use this one test.
-inline bool namesRow(double select, std::int32_t rows)
-{
-    return select >= 1.0 && select <= rows;
-}
-
-}  // namespace kernels
-
-enum class VfirStatus {
-    complete,
-    // A selector re-read during the call (Out shares storage with Select)
-    // no longer named a row of Bank; the outputs before it are complete and
-    // the terms already added to the current output stay.
-    selectorOutOfRange,
-};
+#include "vfir_rules.hpp"
 
 // Out[i] += sum over j = max(0, i+Shift-K+1) .. min(N-1, i+Shift), in
 // ascending j, of Signal[j] * Bank(r, i+Shift-j), where r = Select[i] names a

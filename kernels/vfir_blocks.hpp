@@ -15,7 +15,7 @@
 //
 // What the plain loop does and these paths skip is re-reading Select[i],
 // Signal and Bank after each store into Out[i]; that is only safe when Out
-// shares storage with none of them (sharesStorage below).
+// shares storage with none of them (outOverlapsInputsRead below).
 //
 // Outputs split into three stretches, in ascending order:
 //
@@ -41,7 +41,8 @@
 #include "index_range.hpp"
 #include "platform.hpp"
 #include "storage_overlap.hpp"
-#include "vfir.hpp"
+#include "vfir_call.hpp"
+#include "vfir_rules.hpp"
 
 namespace vfir_blocks {
 
@@ -52,16 +53,9 @@ using kernels::namesRow;
 using platform::addToSum;
 using platform::product;
 
-struct Call {
-    double* out;
-    Index n;
-    const double* signal;
-    const double* bank;
-    std::int32_t rows;  // A
-    std::int32_t taps;  // K
-    const double* select;
-    Index shift;
-};
+// Named from the global namespace, so that a source that includes this
+// header inside a namespace of its own still shares the struct.
+using Call = ::VfirCall;
 
 // Tap 0 of the row that `select` names; tap k of the row lies k times the
 // platform's tap stride further on.
@@ -162,15 +156,20 @@ inline bool accumulateBlocks(const Call& c, Index& i, Index end, Block block, In
     return true;
 }
 
-// The outputs with all K terms: begin .. end-1.
+// The outputs with all K terms, begin .. end-1: those whose window
+// (kernels::termRange) the ends of Signal do not cut.  Windows move up by
+// one sample from one output to the next, so that is from the output whose
+// window starts at sample 0 to the one whose window ends at sample n-1,
+// each held to the outputs there are.
 struct BodyRange {
     Index begin, end;
 };
 
 inline BodyRange bodyRange(Index n, std::int32_t taps, Index shift)
 {
-    const Index begin = clampToRange(Index{taps} - 1 - shift, 0, n);
-    return {begin, clampToRange(n - shift, begin, n)};
+    const kernels::TermRange window0 = kernels::uncutWindow(0, shift, taps);
+    const Index begin = clampToRange(-window0.first, 0, n);
+    return {begin, clampToRange(n - window0.last, begin, n)};
 }
 
 // The three stretches in order: the body as body(i, end) runs it, advancing
@@ -208,8 +207,9 @@ inline VfirStatus accumulate(const Call& c, Block block, Index size)
 // terms read Signal from the first term of output 0 to the last of output
 // N-1.  Where the whole arrays share nothing, which is the usual case and
 // quick to see, neither do those parts.
-inline bool sharesStorage(const double* Out, Index n, const double* Signal, const double* Bank,
-                          std::int32_t rows, std::int32_t taps, const double* Select, Index shift)
+inline bool outOverlapsInputsRead(const double* Out, Index n, const double* Signal,
+                                  const double* Bank, std::int32_t rows, std::int32_t taps,
+                                  const double* Select, Index shift)
 {
     if (n <= 0 || taps <= 0)
         return false;  // nothing is read or written

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "int32_range.hpp"
 #include "mexapi.h"
 #include "platform.hpp"
 #include "storage_overlap.hpp"
@@ -27,17 +28,14 @@ inline bool fitsKernel(std::size_t count)
 }
 
 // A scalar that is finite and whose truncation toward zero is a 32-bit
-// signed integer.  The test is on the double itself, before any platform
-// conversion, so both builds refuse exactly the same values.
-inline bool truncatesIntoInt32(double value)
-{
-    return value > -2147483649.0 && value < 2147483648.0;
-}
+// signed integer: the kernels' own rule, on the double itself, so every
+// build refuses exactly the same values.
+using kernels::truncatesIntoInt32;
 
 // Whether the first `count` doubles at a and at b overlap in memory, by the
 // rule the kernels use to choose a path.  The caller has checked that count
 // fits the kernels.
-inline bool sharesStorage(const double* a, const double* b, std::size_t count)
+inline bool firstElementsOverlap(const double* a, const double* b, std::size_t count)
 {
     const auto last = static_cast<kernels::Index>(count) - 1;
     return kernels::overlap(kernels::elements(a, 0, last), kernels::elements(b, 0, last));

@@ -87,7 +87,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
             return refuse(outTooShort);
         if (signalElements < n)
             return refuse(signalTooShort);
-        if (sharesStorage(out, signal, n))
+        if (firstElementsOverlap(out, signal, n))
             return refuse(sharedStorage);
     }
 

@@ -31,14 +31,16 @@ std::vector<double> productAddedToEachOutput(Entry entry)
 TEST(Contraction, EveryProductIsRoundedBeforeItIsAdded)
 {
     const std::vector<double> zeros(n, 0.0);
-    for (VfirPath path : {VfirPath::plain, VfirPath::registers, VfirPath::sse2, VfirPath::avx2})
-        if (vfirPathRuns(path))
-            EXPECT_EQ(productAddedToEachOutput([path](double* out, const double* signal,
-                                                      const double* bank, const double* select) {
-                          return vfirAccumulateOnPath(path, out, n, signal, bank, 1, 1, select, 0);
+    for (const VfirPathEntry& path : vfirPaths)
+        if (vfirPathRuns(path.path))
+            EXPECT_EQ(productAddedToEachOutput([&path](double* out, const double* signal,
+                                                       const double* bank, const double* select) {
+                          return vfirAccumulateOnPath(path.path, out, n, signal, bank, 1, 1,
+                                                      select, 0)
+                              .value_or(VfirStatus::selectorOutOfRange);
                       }),
                       zeros)
-                << "path " << static_cast<int>(path);
+                << "path " << path.name;
     EXPECT_EQ(productAddedToEachOutput([](double* out, const double* signal, const double* bank,
                                           const double* select) {
                   return vfirAccumulate(out, n, signal, bank, 1, 1, select, 0);

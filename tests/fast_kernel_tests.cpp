@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -21,7 +23,9 @@
 #include "random_doubles.hpp"
 #include "rsum.hpp"
 #include "rsum_paths.hpp"
+#include "index_range.hpp"
 #include "vfir.hpp"
+#include "vfir_blocks.hpp"
 #include "vfir_paths.hpp"
 
 void PrintTo(VfirStatus status, std::ostream* os)
@@ -33,10 +37,20 @@ namespace {
 
 std::string pathName(VfirPath path)
 {
-    for (const VfirPathName& p : vfirPaths)
+    for (const VfirPathEntry& p : vfirPaths)
         if (p.path == path)
             return p.name;
     return "?";
+}
+
+// Every path of this platform's table but the plain loop, the oracle.
+std::vector<VfirPath> vfirPathsBesidePlain()
+{
+    std::vector<VfirPath> paths;
+    for (const VfirPathEntry& p : vfirPaths)
+        if (p.path != VfirPath::plain)
+            paths.push_back(p.path);
+    return paths;
 }
 
 }  // namespace
@@ -197,8 +211,11 @@ struct VfirResult {
 VfirResult runVfir(VfirPath path, const VfirInputs& in)
 {
     VfirResult r{VfirStatus::complete, in.out};
-    r.status = vfirAccumulateOnPath(path, r.out.data(), in.n, in.signal.data(), in.bank.data(),
-                                    in.rows, in.taps, in.select.data(), in.shift);
+    const std::optional<VfirStatus> status =
+        vfirAccumulateOnPath(path, r.out.data(), in.n, in.signal.data(), in.bank.data(), in.rows,
+                             in.taps, in.select.data(), in.shift);
+    EXPECT_TRUE(status.has_value()) << "path " << pathName(path) << " refused";
+    r.status = status.value_or(VfirStatus::complete);
     return r;
 }
 
@@ -242,7 +259,7 @@ protected:
     void SetUp() override
     {
         if (!vfirPathRuns(GetParam()))
-            GTEST_SKIP() << "not in this build, or this processor or its OS lacks AVX2";
+            GTEST_SKIP() << "this processor or its OS cannot run it";
     }
 };
 
@@ -433,23 +450,56 @@ TEST_P(VfirFastPath, ReadsNothingOutsideItsArguments)
                     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, VfirFastPath,
-                         ::testing::Values(VfirPath::registers, VfirPath::sse2,
-                                           VfirPath::avx2Loads, VfirPath::avx2),
+INSTANTIATE_TEST_SUITE_P(Paths, VfirFastPath, ::testing::ValuesIn(vfirPathsBesidePlain()),
                          [](const ::testing::TestParamInfo<VfirPath>& info) {
                              return pathName(info.param);
                          });
 
-// The kernels' own cpuid and xgetbv check against the compiler's run-time
-// library, which the tests may use and the plug-ins may not.
-#if defined(__x86_64__)
-TEST(VfirPathRuns, Avx2AgreesWithCompilerRuntime)
+// The table holds the plain loop and names each path once; a value that
+// names none of this platform's paths is refused by vfirPathRuns and by the
+// forced entry, which then reads and writes nothing, rather than quietly
+// running the plain loop (whose results would let a missing path pass its
+// tests).
+TEST(VfirPathTable, RefusesValuesNamingNoPathOfThisPlatform)
 {
-    if (!vfirPathRuns(VfirPath::sse2))
-        GTEST_SKIP() << "no vector paths in this build";
-    EXPECT_EQ(vfirPathRuns(VfirPath::avx2), __builtin_cpu_supports("avx2") != 0);
+    EXPECT_EQ(vfirPaths[0].path, VfirPath::plain);
+    for (const VfirPathEntry& a : vfirPaths)
+        for (const VfirPathEntry& b : vfirPaths)
+            if (&a != &b)
+                EXPECT_NE(std::string(a.name), std::string(b.name));
+    const double signal[] = {1, 2, 3}, bank[] = {4}, select[] = {1, 1, 1};
+    for (int beyond : {0, 1, 100}) {
+        const auto path = static_cast<VfirPath>(static_cast<int>(std::size(vfirPaths)) + beyond);
+        EXPECT_FALSE(vfirPathRuns(path)) << static_cast<int>(path);
+        double out[] = {7, 8, 9};
+        EXPECT_EQ(vfirAccumulateOnPath(path, out, 3, signal, bank, 1, 1, select, 0), std::nullopt);
+        EXPECT_EQ(out[0], 7);
+        EXPECT_EQ(out[1], 8);
+        EXPECT_EQ(out[2], 9);
+    }
 }
-#endif
+
+// The body the blocks run is exactly the outputs whose term range has all
+// K terms, at every size, tap count and shift, down to the ends of the
+// 32-bit range.
+TEST(VfirBlocks, BodyIsTheOutputsWithAllTerms)
+{
+    std::mt19937_64 rng(2);
+    for (std::int32_t n : {0, 1, 2, 5, 40})
+        for (std::int32_t taps : {1, 2, 3, 7, 39, 40, 41, 100})
+            for (std::int32_t shift : shiftsFor(rng, n, taps)) {
+                const vfir_blocks::BodyRange body = vfir_blocks::bodyRange(n, taps, shift);
+                EXPECT_LE(0, body.begin);
+                EXPECT_LE(body.begin, body.end);
+                EXPECT_LE(body.end, n);
+                for (kernels::Index i = 0; i < n; ++i) {
+                    const kernels::TermRange terms = kernels::termRange(i, shift, taps, n);
+                    EXPECT_EQ(terms.last - terms.first + 1 == taps,
+                              body.begin <= i && i < body.end)
+                        << "N=" << n << " K=" << taps << " S=" << shift << " i=" << i;
+                }
+            }
+}
 
 // The public entry, on separate arrays, gives the plain loop's result.
 TEST(VfirAccumulate, SeparateStorageMatchesPlainLoop)
@@ -568,37 +618,51 @@ std::vector<std::int32_t> aheadsFor(std::mt19937_64& rng, std::int32_t n, std::i
     return a;
 }
 
-// Every size, width and ahead, inside and outside 0 <= Ahead < Width <= N,
-// on ordinary and awkward samples; Out starts as NaN, which no path may
-// read.
-TEST(RsumFastPath, RegistersMatchPlainRecursionBitForBit)
+// Every path of this platform's table against the plain recursion: every
+// size, width and ahead, inside and outside 0 <= Ahead < Width <= N, on
+// ordinary and awkward samples; Out starts as NaN, which no path may read.
+TEST(RsumFastPath, EveryPathMatchesPlainRecursionBitForBit)
 {
     std::mt19937_64 rng(3);
-    for (std::int32_t n : sweepSizes({0, 1, 2, 3, 5, 31, 33, 63, 65, 1000, 3001}))
-        for (std::int32_t width : widthsFor(rng, n))
-            for (std::int32_t ahead : aheadsFor(rng, n, width))
-                for (bool awkward : {false, true}) {
-                    const std::vector<double> signal =
-                        samples(rng, static_cast<std::size_t>(n), awkward);
-                    std::vector<double> want(static_cast<std::size_t>(n), nan);
-                    std::vector<double> got = want;
-                    rsumWindowSumsOnPath(RsumPath::plain, want.data(), n, signal.data(), width,
-                                         ahead);
-                    rsumWindowSumsOnPath(RsumPath::registers, got.data(), n, signal.data(), width,
-                                         ahead);
-                    EXPECT_TRUE(sameDoubles(got, want))
-                        << "N=" << n << " Width=" << width << " Ahead=" << ahead;
-                }
+    for (const RsumPathEntry& path : rsumPaths)
+        for (std::int32_t n : sweepSizes({0, 1, 2, 3, 5, 31, 33, 63, 65, 1000, 3001}))
+            for (std::int32_t width : widthsFor(rng, n))
+                for (std::int32_t ahead : aheadsFor(rng, n, width))
+                    for (bool awkward : {false, true}) {
+                        const std::vector<double> signal =
+                            samples(rng, static_cast<std::size_t>(n), awkward);
+                        std::vector<double> want(static_cast<std::size_t>(n), nan);
+                        std::vector<double> got = want;
+                        rsumWindowSumsPlain(want.data(), n, signal.data(), width, ahead);
+                        EXPECT_TRUE(rsumWindowSumsOnPath(path.path, got.data(), n, signal.data(),
+                                                         width, ahead));
+                        EXPECT_TRUE(sameDoubles(got, want)) << path.name << " N=" << n
+                                                            << " Width=" << width
+                                                            << " Ahead=" << ahead;
+                    }
 }
 
-// A sample absorbed by a large one stays lost: the registers path must not
-// re-sum windows any more than the plain recursion does.
+TEST(RsumPathTable, RefusesValuesNamingNoPathOfThisPlatform)
+{
+    EXPECT_EQ(rsumPaths[0].path, RsumPath::plain);
+    const double signal[] = {1, 2, 3};
+    const auto path = static_cast<RsumPath>(static_cast<int>(std::size(rsumPaths)));
+    double out[] = {7, 8, 9};
+    EXPECT_FALSE(rsumWindowSumsOnPath(path, out, 3, signal, 2, 0));
+    EXPECT_EQ(out[0], 7);
+    EXPECT_EQ(out[2], 9);
+}
+
+// A sample absorbed by a large one stays lost: no path may re-sum windows
+// any more than the plain recursion does.
 TEST(RsumFastPath, KeepsTheRecursionsRoundingHistory)
 {
     const std::vector<double> signal = {1e16, 1, 1, 1, 1, 1};
-    std::vector<double> out(6);
-    rsumWindowSumsOnPath(RsumPath::registers, out.data(), 6, signal.data(), 2, 0);
-    EXPECT_EQ(out, (std::vector<double>{1e16, 1e16, 0, 0, 0, 0}));
+    for (const RsumPathEntry& path : rsumPaths) {
+        std::vector<double> out(6);
+        rsumWindowSumsOnPath(path.path, out.data(), 6, signal.data(), 2, 0);
+        EXPECT_EQ(out, (std::vector<double>{1e16, 1e16, 0, 0, 0, 0})) << path.name;
+    }
 }
 
 // Out overlapping the part of Signal read takes the plain recursion, and

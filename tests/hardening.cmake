@@ -27,9 +27,15 @@ endfunction()
 
 add_library(sanitized_kernels STATIC ${LINUX_KERNEL_SOURCES})
 target_include_directories(sanitized_kernels PUBLIC ${LINUX_KERNEL_INCLUDES})
+target_compile_definitions(sanitized_kernels PUBLIC ${KERNEL_TEST_DEFINITIONS})
 set_target_properties(sanitized_kernels PROPERTIES POSITION_INDEPENDENT_CODE ON)
 hardening_instrument(sanitized_kernels)
 build_description_source_options(sanitized_kernels)
+
+# Built at -O1 with instrumentation, this object is where a shared inline
+# function is most likely kept out of line: it must still be its own.
+add_test(NAME sanitized_avx2_object_keeps_its_code COMMAND ${TESTS_DIR}/avx2_object_check.sh test
+  "$<TARGET_OBJECTS:sanitized_kernels>")
 
 foreach(suite kernel_tests fast_kernel_tests)
   if(EXISTS ${TESTS_DIR}/${suite}.cpp)
@@ -79,6 +85,7 @@ add_test(NAME reentrancy_tests COMMAND reentrancy_tests)
 
 add_executable(tsan_reentrancy_tests ${TESTS_DIR}/reentrancy_tests.cpp ${LINUX_KERNEL_SOURCES})
 target_include_directories(tsan_reentrancy_tests PRIVATE ${LINUX_KERNEL_INCLUDES})
+target_compile_definitions(tsan_reentrancy_tests PRIVATE ${KERNEL_TEST_DEFINITIONS})
 target_compile_options(tsan_reentrancy_tests PRIVATE ${HARDENING_CODEGEN} -fsanitize=thread)
 target_link_options(tsan_reentrancy_tests PRIVATE -fsanitize=thread)
 build_description_source_options(tsan_reentrancy_tests)

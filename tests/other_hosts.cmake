@@ -58,17 +58,24 @@ target_link_libraries(contraction_check PRIVATE linux_kernels GTest::gtest_main)
 target_compile_options(contraction_check PRIVATE ${KERNEL_TEST_OPTIONS})
 add_test(NAME contraction_check COMMAND contraction_check)
 
-# The same tests on ARM64, and the contraction check and the gateway tests
-# with the kernels and both plug-ins as the builds outside CMake compile them
-# there: cross-built with GCC and with clang (tests/aarch64/), run under
-# qemu's user-mode emulator with the cross sysroot.
+# The same tests on ARM64, on the portable kernels and on the ARM64
+# platform's (NEON), and the contraction check and the gateway tests with
+# the kernels and both plug-ins as the builds outside CMake compile them
+# there (the aarch64 platform): cross-built with GCC and with clang
+# (tests/aarch64/), run under qemu's user-mode emulator with the cross
+# sysroot; and the built code read back for fused multiply-adds.
 find_program(QEMU_AARCH64 qemu-aarch64)
 find_program(AARCH64_GXX aarch64-linux-gnu-g++)
 find_program(AARCH64_CLANGXX NAMES clang++ clang++-14)
+find_program(AARCH64_OBJDUMP aarch64-linux-gnu-objdump)
 set(AARCH64_SYSROOT /usr/aarch64-linux-gnu)
-if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND EXISTS ${AARCH64_SYSROOT}/lib)
+if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND AARCH64_OBJDUMP AND
+   EXISTS ${AARCH64_SYSROOT}/lib)
   include(ExternalProject)
   set(aarch64_suites ${PORTABLE_KERNEL_TESTS} route_contraction_check gateway_tests)
+  foreach(suite ${PORTABLE_KERNEL_TESTS})
+    list(APPEND aarch64_suites neon_${suite})
+  endforeach()
   foreach(compiler gcc clang)
     set(binary_dir ${CMAKE_BINARY_DIR}/aarch64-${compiler})
     set(byproducts)
@@ -91,8 +98,16 @@ if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND EXISTS ${AARCH64_SYSROOT
     endforeach()
     # Under emulation the fast-path sweeps leave out their longest calls,
     # which the native runs of the same sweeps make (fast_kernel_tests.cpp).
-    set_tests_properties(aarch64_${compiler}_fast_kernel_tests PROPERTIES
-      ENVIRONMENT FAST_KERNEL_SWEEP=short)
+    set_tests_properties(aarch64_${compiler}_fast_kernel_tests
+      aarch64_${compiler}_neon_fast_kernel_tests PROPERTIES ENVIRONMENT FAST_KERNEL_SWEEP=short)
+    # No fused multiply-add in any of the code built, and the NEON path in
+    # the plug-ins built as the routes outside CMake build them.
+    add_test(NAME aarch64_${compiler}_no_fused_multiply_add
+      COMMAND ${TESTS_DIR}/no_fused_multiply_add.sh ${AARCH64_OBJDUMP}
+        ${binary_dir}/dist/k__vfir.mexa64 ${binary_dir}/dist/k__rsum.mexa64
+        ${binary_dir}/libaarch64_kernels.a ${binary_dir}/libaarch64_neon_kernels.a
+        ${binary_dir}/libaarch64_route_kernels.a)
+    set_tests_properties(aarch64_${compiler}_no_fused_multiply_add PROPERTIES LABELS other_hosts)
   endforeach()
 else()
   message(WARNING "qemu-aarch64, the aarch64 cross toolchain or clang not found (scripts/setup.sh "

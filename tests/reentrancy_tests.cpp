@@ -116,14 +116,14 @@ std::vector<std::pair<std::string, VfirRunner>> vfirRunners()
              return vfirAccumulate(out, n, in.signal.data(), in.bank.data(), in.a, in.k,
                                    in.select.data(), in.s);
          }}};
-    for (const auto& [path, name] : vfirPaths) {
-        if (!vfirPathRuns(path))
+    for (const VfirPathEntry& entry : vfirPaths) {
+        if (!vfirPathRuns(entry.path))
             continue;
-        runners.emplace_back(std::string("path ") + name,
-                             [path = path](double* out, std::int32_t n, const VfirInputs& in) {
-                                 return vfirAccumulateOnPath(path, out, n, in.signal.data(),
-                                                             in.bank.data(), in.a, in.k,
-                                                             in.select.data(), in.s);
+        runners.emplace_back(std::string("path ") + entry.name,
+                             [path = entry.path](double* out, std::int32_t n, const VfirInputs& in) {
+                                 return *vfirAccumulateOnPath(path, out, n, in.signal.data(),
+                                                              in.bank.data(), in.a, in.k,
+                                                              in.select.data(), in.s);
                              });
     }
     return runners;
@@ -184,19 +184,17 @@ using RsumRunner = std::function<void(double*, std::int32_t, const RsumInputs&)>
 
 std::vector<std::pair<std::string, RsumRunner>> rsumRunners()
 {
-    return {{"rsumWindowSums",
-             [](double* out, std::int32_t n, const RsumInputs& in) {
-                 rsumWindowSums(out, n, in.signal.data(), in.width, in.ahead);
-             }},
-            {"path plain",
-             [](double* out, std::int32_t n, const RsumInputs& in) {
-                 rsumWindowSumsOnPath(RsumPath::plain, out, n, in.signal.data(), in.width,
-                                      in.ahead);
-             }},
-            {"path registers", [](double* out, std::int32_t n, const RsumInputs& in) {
-                 rsumWindowSumsOnPath(RsumPath::registers, out, n, in.signal.data(), in.width,
-                                      in.ahead);
-             }}};
+    std::vector<std::pair<std::string, RsumRunner>> runners = {
+        {"rsumWindowSums", [](double* out, std::int32_t n, const RsumInputs& in) {
+             rsumWindowSums(out, n, in.signal.data(), in.width, in.ahead);
+         }}};
+    for (const RsumPathEntry& entry : rsumPaths)
+        runners.emplace_back(std::string("path ") + entry.name,
+                             [path = entry.path](double* out, std::int32_t n, const RsumInputs& in) {
+                                 rsumWindowSumsOnPath(path, out, n, in.signal.data(), in.width,
+                                                      in.ahead);
+                             });
+    return runners;
 }
 
 Job rsumJob(const RsumRunner& runner, std::shared_ptr<const RsumInputs> in, std::size_t n)

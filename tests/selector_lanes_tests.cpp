@@ -12,6 +12,8 @@
 
 #include "platform.hpp"
 #include "random_doubles.hpp"
+#include "sse2_ops.hpp"
+#include "vector_bodies.hpp"
 #include "vfir.hpp"
 #include "vfir_paths.hpp"
 
@@ -34,17 +36,15 @@ void expectLaneFollowsScalarRules(std::int32_t rows, double select, std::uint64_
 
 const std::int32_t heights[] = {1, 2, 3, 4, 8, 64, 1 << 30};
 
-// The four-lane selector rules of the AVX2 blocks.
-__attribute__((target("avx2"))) void expectFourLanesFollowScalarRules(std::int32_t rows)
+// The four-lane selector rules of the AVX2 blocks, as the AVX2 source
+// compiles them.
+void expectFourLanesFollowScalarRules(std::int32_t rows)
 {
     const AwkwardSelectors s = awkwardSelectors(rows);
     for (std::size_t k = 0; k + 4 <= std::size(s.values); k += 4) {
-        const __m256d select = _mm256_loadu_pd(s.values + k);
         std::uint64_t named[4];
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(named),
-                            _mm256_castpd_si256(platform::namesRowLanes(select, rows)));
         std::int64_t bases[4];
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bases), platform::rowBaseLanes(select));
+        vfir_x86_64::avx2SelectorLanes(s.values + k, rows, named, bases);
         for (int l = 0; l < 4; ++l)
             expectLaneFollowsScalarRules(rows, s.values[k + l], named[l], bases[l]);
     }
@@ -58,9 +58,9 @@ void expectTwoLanesFollowScalarRules(std::int32_t rows)
         const __m128d select = _mm_loadu_pd(s.values + k);
         std::uint64_t named[2];
         _mm_storeu_si128(reinterpret_cast<__m128i*>(named),
-                         _mm_castpd_si128(platform::namesRowLanes(select, rows)));
+                         _mm_castpd_si128(sse2::namesRowLanes(select, rows)));
         std::int64_t bases[2];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(bases), platform::rowBaseLanes(select));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bases), sse2::rowBaseLanes(select));
         for (int l = 0; l < 2; ++l)
             expectLaneFollowsScalarRules(rows, s.values[k + l], named[l], bases[l]);
     }
@@ -72,6 +72,17 @@ TEST(SelectorLanes, FourLanesFollowTheScalarRules)
         GTEST_SKIP() << "this processor or its OS lacks AVX2";
     for (std::int32_t rows : heights)
         expectFourLanesFollowScalarRules(rows);
+}
+
+// The kernels' own cpuid and xgetbv check, as the table asks it, against
+// the compiler's run-time library, which the tests may use and the plug-ins
+// may not.
+TEST(VfirPathRuns, Avx2AgreesWithCompilerRuntime)
+{
+    const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    EXPECT_TRUE(vfirPathRuns(VfirPath::sse2));
+    EXPECT_EQ(vfirPathRuns(VfirPath::avx2), avx2);
+    EXPECT_EQ(vfirPathRuns(VfirPath::avx2Loads), avx2);
 }
 
 TEST(SelectorLanes, TwoLanesFollowTheScalarRules)

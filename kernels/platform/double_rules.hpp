@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "int32_range.hpp"
+
 namespace platform {
 
 // The type in which one term or one update is formed before it is stored
@@ -16,13 +18,13 @@ using Working = double;
 
 // A double truncated toward zero to a 32-bit integer, by the rule of the
 // 64-bit Linux build: NaN, infinities and values whose truncation leaves
-// -2^31 .. 2^31 - 1 give -2^31.  The range test comes first, so the
-// conversion below only ever sees values whose truncation fits, for which
-// the language defines it (no cast whose result it leaves undefined).
+// -2^31 .. 2^31 - 1 give -2^31.  The range test (the gateways' own) comes
+// first, so the conversion below only ever sees values whose truncation
+// fits, for which the language defines it (no cast whose result it leaves
+// undefined).
 inline std::int32_t toInt32Truncated(double value)
 {
-    const bool truncationFits = value > -2147483649.0 && value < 2147483648.0;  // NaN: false
-    if (!truncationFits)
+    if (!kernels::truncatesIntoInt32(value))
         return INT32_MIN;
     return static_cast<std::int32_t>(value);
 }

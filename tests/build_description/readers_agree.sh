@@ -67,9 +67,9 @@ x86_64-w64-windows-gnu     x86_64
 x86_64-apple-darwin23.1.0  x86_64
 i686-w64-mingw32           x87
 i686-pc-linux-gnu          portable
-aarch64-linux-gnu          portable
-aarch64-unknown-linux-gnu  portable
-arm64-apple-darwin23.1.0   portable
+aarch64-linux-gnu          aarch64
+aarch64-unknown-linux-gnu  aarch64
+arm64-apple-darwin23.1.0   aarch64
 "
 failed=0
 while read -r target platform; do

@@ -107,15 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     // The gateway refuses Out sharing Signal, so every path may run.
-    const std::pair<const char*, RsumPath> paths[] = {{"plain", RsumPath::plain},
-                                                      {"registers", RsumPath::registers}};
-    for (const auto& [name, path] : paths) {
+    for (const RsumPathEntry& path : rsumPaths) {
         ModelMemory m = before;
-        rsumWindowSumsOnPath(path, m.data(OUT), kernel.n, m.data(SIGNAL), kernel.width,
+        rsumWindowSumsOnPath(path.path, m.data(OUT), kernel.n, m.data(SIGNAL), kernel.width,
                              kernel.ahead);
         const std::string difference = m.differenceFrom(memory);
         if (!difference.empty())
-            mismatch(call, std::string("kernel path ") + name + ": " + difference);
+            mismatch(call, std::string("kernel path ") + path.name + ": " + difference);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 // paths this processor would not pick are checked on the same inputs.
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "fuzz_call.hpp"
@@ -117,11 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         sameStorage(outArray, *call.prhs[BANK]) ||
                         sameStorage(outArray, *call.prhs[SELECT]);
     const VfirStatus want = expected.empty() ? VfirStatus::complete : VfirStatus::selectorOutOfRange;
-    for (const auto& [path, name] : vfirPaths) {
+    for (const VfirPathEntry& entry : vfirPaths) {
+        const VfirPath path = entry.path;
+        const char* const name = entry.name;
         if ((path != VfirPath::plain && shared) || !vfirPathRuns(path))
             continue;
         ModelMemory m = before;
-        const VfirStatus status =
+        const std::optional<VfirStatus> status =
             vfirAccumulateOnPath(path, m.data(OUT), kernel.n, m.data(SIGNAL), m.data(BANK),
                                  kernel.rows, kernel.taps, m.data(SELECT), kernel.shift);
         const std::string difference = m.differenceFrom(memory);

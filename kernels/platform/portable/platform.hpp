@@ -1,5 +1,6 @@
-// Platform arithmetic of the portable builds (every host but x86-64 with
-// GCC or clang and the 32-bit Windows build: ARM64, MSVC, ...): IEEE double
+// Platform arithmetic of the portable builds (every host but x86-64 and
+// ARM64 with GCC or clang and the 32-bit Windows build: MSVC, ...; the ARM64
+// platform takes this arithmetic whole for its scalar code): IEEE double
 // in standard C++ alone, every operation rounded to double, giving the
 // x86-64 results bit for bit.  No intrinsics, no inline assembly, no
 // compiler-specific attributes.  Each folder under kernels/platform/ holds

@@ -8,11 +8,6 @@
 #include "vfir_blocks.hpp"
 #include "vfir_paths.hpp"
 
-bool vfirPathRuns(VfirPath path)
-{
-    return path == VfirPath::plain || path == VfirPath::registers;
-}
-
 bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_t A)
 {
     return vfirSelectorsNameRowsPlain(Select, N, A);
@@ -21,18 +16,23 @@ bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_
 VfirPath vfirPathFor(const double* Out, std::int32_t N, const double* Signal, const double* Bank,
                      std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift)
 {
-    return vfir_blocks::sharesStorage(Out, N, Signal, Bank, A, K, Select, Shift)
+    return vfir_blocks::outOverlapsInputsRead(Out, N, Signal, Bank, A, K, Select, Shift)
                ? VfirPath::plain
                : VfirPath::registers;
 }
 
-VfirStatus vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N, const double* Signal,
-                                const double* Bank, std::int32_t A, std::int32_t K,
-                                const double* Select, std::int32_t Shift)
+std::optional<VfirStatus> vfirAccumulateOnPath(VfirPath path, double* Out, std::int32_t N,
+                                               const double* Signal, const double* Bank,
+                                               std::int32_t A, std::int32_t K,
+                                               const double* Select, std::int32_t Shift)
 {
-    if (path != VfirPath::registers)
-        return vfirAccumulatePlain(Out, N, Signal, Bank, A, K, Select, Shift);
     const vfir_blocks::Call c{Out, N, Signal, Bank, A, K, Select, Shift};
-    return vfir_blocks::accumulate(c, vfir_blocks::registersBlock,
-                                   vfir_blocks::registersBlockSize);
+    switch (path) {
+    case VfirPath::plain:
+        return vfirAccumulatePlain(Out, N, Signal, Bank, A, K, Select, Shift);
+    case VfirPath::registers:
+        return vfir_blocks::accumulate(c, vfir_blocks::registersBlock,
+                                       vfir_blocks::registersBlockSize);
+    }
+    return std::nullopt;
 }

@@ -1,0 +1,29 @@
+// The paths of the ARM64 platform (vfir_fast.cpp, ../../rsum_registers.cpp).
+//
+//   plain      the per-term loop, the definition
+//   registers  four outputs side by side, each sum held in a register
+//   neon       eight outputs in two-lane NEON vectors, then four and two
+//              where fewer than eight are left of the body: a block on one
+//              row reads the row's tap once for all lanes, with A = 2 each
+//              lane takes its row's tap from Bank's column by a bit select,
+//              and any other block loads each lane's tap from its own row
+//
+// NEON is part of every ARM64 processor these builds run on: no check.
+#ifndef PATHS_HPP
+#define PATHS_HPP
+
+#include "path_entry.hpp"
+
+enum class VfirPath { plain, registers, neon };
+
+inline constexpr VfirPathEntry vfirPaths[] = {
+    {VfirPath::plain, "plain", 1, true, kernels::onAnyProcessor},
+    {VfirPath::registers, "registers", 1, true, kernels::onAnyProcessor},
+    {VfirPath::neon, "neon", 2, true, kernels::onAnyProcessor}};
+
+enum class RsumPath { plain, registers };
+
+inline constexpr RsumPathEntry rsumPaths[] = {{RsumPath::plain, "plain"},
+                                              {RsumPath::registers, "registers"}};
+
+#endif

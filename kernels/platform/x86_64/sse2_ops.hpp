@@ -1,0 +1,57 @@
+// The vector operations of the SSE2 target (../../vector_blocks.hpp says
+// what each does) and its selector rules in lanes.  The operand order of
+// every product and addition is written out, as platform.hpp explains; the
+// packed forms take registers only, since a legacy SSE2 packed instruction
+// faults on a memory operand that is not 16-byte aligned.
+#ifndef SSE2_OPS_HPP
+#define SSE2_OPS_HPP
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace sse2 {
+
+struct Ops {
+    using Vec = __m128d;
+    static constexpr int lanes = 2;
+    static Vec load(const double* p) { return _mm_loadu_pd(p); }
+    static void store(double* p, Vec v) { _mm_storeu_pd(p, v); }
+    static Vec broadcast(const double* p) { return _mm_set1_pd(*p); }
+    static Vec product(Vec samples, Vec taps)
+    {
+        __asm__("mulpd %[taps], %[samples]" : [samples] "+x"(samples) : [taps] "x"(taps));
+        return samples;
+    }
+    static Vec addToSum(Vec sums, Vec terms)
+    {
+        __asm__("addpd %[terms], %[sums]" : [sums] "+x"(sums) : [terms] "x"(terms));
+        return sums;
+    }
+};
+
+// The selector rules for the two selectors of a vector, for the blocks that
+// form lane masks or rows' addresses from them; the tests hold each to its
+// scalar rule on the awkward values.
+//
+// Lanes whose selector names a row of an A-row Bank, as kernels::namesRow
+// decides: 1 <= select <= A, so NaN names none.  All bits set in such a lane.
+inline __m128d namesRowLanes(__m128d select, std::int32_t A)
+{
+    return _mm_and_pd(_mm_cmpge_pd(select, _mm_set1_pd(1.0)), _mm_cmple_pd(select, _mm_set1_pd(A)));
+}
+
+// rowBase of each selector in a 64-bit lane: select - 1.0 formed in double
+// and truncated.  For a selector that names a row, select - 1.0 lies in
+// [0, A-1], where the vector truncation agrees with toInt32Truncated.
+// The truncated values are not negative, so widening them to 64 bits is
+// interleaving zeros.
+inline __m128i rowBaseLanes(__m128d select)
+{
+    const __m128i bases = _mm_cvttpd_epi32(_mm_sub_pd(select, _mm_set1_pd(1.0)));
+    return _mm_unpacklo_epi32(bases, _mm_setzero_si128());
+}
+
+}  // namespace sse2
+
+#endif
