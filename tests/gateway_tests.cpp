@@ -11,46 +11,14 @@
 #include <string>
 
 #include "gateway_cases.hpp"
+#include "dist_plugin_calls.hpp"
 #include "sweep_calls.hpp"
 
 namespace {
 
 using cases::GatewayCase;
-
-standin::MexFunction loadPlugin(const std::string& name)
-{
-    const std::string path = std::string(PLUGINS_DIST_DIR) + "/" + name + ".mexa64";
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        ADD_FAILURE() << dlerror();
-        return nullptr;
-    }
-    return reinterpret_cast<standin::MexFunction>(dlsym(handle, "mexFunction"));
-}
-
-// Runs each row that holds here, with guard words around every argument,
-// and adds each call's digest line to `digests` when given, with NaN
-// results hashed by `rule`.
-void runTable(const std::string& plugin, const std::vector<GatewayCase>& table,
-              std::vector<std::string>* digests = nullptr,
-              sweep::DefaultNan rule = sweep::DefaultNan::negative)
-{
-    const standin::MexFunction entry = loadPlugin(plugin);
-    ASSERT_NE(entry, nullptr);
-    for (const GatewayCase& c : table) {
-        if (!cases::appliesTo(c, cases::Platform::x86_64))
-            continue;
-        SCOPED_TRACE(plugin + ": " + c.name);
-        cases::Call call = cases::buildCall(c, cases::Guards::around);
-        const std::vector<double> before = cases::outValues(call);
-        const standin::CallOutcome outcome = standin::callPlugin(
-            entry, c.nlhs, static_cast<int>(call.prhs.size()), call.prhs.data());
-        EXPECT_EQ(cases::mismatch(c, before, call, outcome), "");
-        if (digests)
-            digests->push_back(sweep::digestLine(
-                plugin, c.name, sweep::digest(outcome, cases::outValues(call), rule)));
-    }
-}
+using dist_plugins::loadPlugin;
+using dist_plugins::runTable;
 
 TEST(VfirGateway, CaseTable) { runTable("k__vfir", cases::vfirCases()); }
 

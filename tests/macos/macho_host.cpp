@@ -27,6 +27,7 @@
 #include "cpu_features.hpp"
 #endif
 #include "gateway_cases.hpp"
+#include "../check_report.hpp"
 #include "hostmodel.hpp"
 #include "macho_loader.hpp"
 #include "sweep_calls.hpp"
@@ -35,24 +36,7 @@ namespace {
 
 using cases::GatewayCase;
 
-class Report {
-public:
-    bool check(bool ok, const std::string& what)
-    {
-        ++checks_;
-        if (!ok) {
-            ++failures_;
-            std::printf("FAIL %s\n", what.c_str());
-        }
-        return ok;
-    }
-    int checks() const { return checks_; }
-    int failures() const { return failures_; }
-
-private:
-    int checks_ = 0;
-    int failures_ = 0;
-};
+using host_checks::Report;
 
 // The system's lazy binder, which the plug-ins' stubs would call for an
 // import not yet bound; the loader binds every import before the first
