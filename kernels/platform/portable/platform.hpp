@@ -13,9 +13,10 @@
 //   contraction  a*b + c may be fused into one operation with one rounding,
 //                and compilers for ARM64 do so by default.  The pragma below
 //                forbids it for the rest of each source that includes this
-//                header (clang and MSVC honour it); GCC ignores it, so the
-//                builds also pass -ffp-contract=off (GCC, clang) or
-//                /fp:precise (MSVC).
+//                header (clang honours it, and MSVC in every version,
+//                whose /fp:precise allowed contraction before Visual Studio
+//                2022); GCC ignores it, so the GCC and clang builds also
+//                pass -ffp-contract=off.
 //   evaluation   FLT_EVAL_METHOD 0: each double operation rounded to double,
 //                not to a wider format (the x87 unit's).
 //   NaN bits     which operand's NaN an addition or product returns, when
