@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the distribution archive k__vfir_rsum-<version>.zip: the plug-ins for
-# MATLAB (.mexa64, and .dll and .mexw64 when the Windows builds made them),
+# MATLAB (.mexa64, .dll and .mexw64 when the Windows builds made them, and
+# .mexmaca64 and .mexmaci64 when the macOS build made them),
 # the Octave builds in octave/, the help texts with the folder help
 # (Contents.m, and the same text as k__vfir_rsum.m), the version and
 # self-test functions in both folders, the wrappers (wrappers/, in both
@@ -26,7 +27,7 @@
 #                                        into OUT (default DIST); no build
 #
 # REQUIRE_WINDOWS=1 refuses to pack without the two .dll files, REQUIRE_WIN64=1
-# without the two .mexw64 files.
+# without the two .mexw64 files, REQUIRE_MACOS=1 without the four macOS files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -62,8 +63,8 @@ done
 while IFS= read -r f; do
   want "$f"; want "octave/$f"
 done < <(cd "$root/wrappers" && find . -type f -name '*.m' -printf '%P\n' | LC_ALL=C sort)
-# Each Windows platform's pair of files: both when either is there or the
-# pair is required.
+# Each Windows or macOS platform's pair of files: both when either is there
+# or the pair is required.
 windows=0
 wantPair() {
   local ext=$1 required=$2
@@ -73,6 +74,8 @@ wantPair() {
 }
 wantPair dll "${REQUIRE_WINDOWS:-0}"
 wantPair mexw64 "${REQUIRE_WIN64:-0}"
+wantPair mexmaca64 "${REQUIRE_MACOS:-0}"
+wantPair mexmaci64 "${REQUIRE_MACOS:-0}"
 if [ ${#missing[@]} -gt 0 ]; then
   echo "make_dist: missing from $dist: ${missing[*]} (build them first)" >&2
   exit 1

@@ -2,9 +2,9 @@
 # installation's host libraries, and the documented messages.
 
 if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
-  # The archive, unpacked and run.  When this build makes the Windows
-  # plug-ins of a platform the archive must hold them.
-  foreach(platform WIN32 WIN64)
+  # The archive, unpacked and run.  When this build makes the Windows or
+  # macOS plug-ins of a platform the archive must hold them.
+  foreach(platform WIN32 WIN64 MACOS)
     if(PLUGINS_BUILD_${platform})
       set(DIST_${platform} required)
     else()
@@ -13,7 +13,7 @@ if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
   endforeach()
   add_test(NAME distribution_archive COMMAND ${TESTS_DIR}/distribution_test.sh
     ${PROJECT_SOURCE_DIR} ${PLUGINS_DIST_DIR} ${DIST_WIN32} ${CMAKE_BINARY_DIR}/standin
-    ${DIST_WIN64})
+    ${DIST_WIN64} ${DIST_MACOS})
   set_tests_properties(distribution_archive PROPERTIES LABELS distribution)
 endif()
 

@@ -7,12 +7,13 @@
 # files with the stand-in host libraries; then the archive's version and
 # self-test functions and its package help.  The source archive beside it
 # must be what "git archive" gives of the commit checked out.
-#   distribution_test.sh SOURCE_DIR DIST WINDOWS STANDIN_DIR [WIN64]
+#   distribution_test.sh SOURCE_DIR DIST WINDOWS STANDIN_DIR [WIN64 [MACOS]]
 # WINDOWS: "required" (the build makes the .dll files: the archive must hold
 # them) or "optional" (they are expected exactly when DIST holds them); WIN64
-# the same for the .mexw64 files (default optional).
+# the same for the .mexw64 files and MACOS for the .mexmaca64 and .mexmaci64
+# files (default optional).
 set -euo pipefail
-src=$1 dist=$2 windows=$3 standin=$4 win64=${5:-optional}
+src=$1 dist=$2 windows=$3 standin=$4 win64=${5:-optional} macos=${6:-optional}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,6 +27,7 @@ name=k__vfir_rsum-$version
 env_windows=()
 [ "$windows" = required ] && env_windows+=(REQUIRE_WINDOWS=1)
 [ "$win64" = required ] && env_windows+=(REQUIRE_WIN64=1)
+[ "$macos" = required ] && env_windows+=(REQUIRE_MACOS=1)
 env "${env_windows[@]}" "$src/scripts/make_dist.sh" "$dist" "$work/out" > "$work/made.txt" 2> "$work/made.err" \
   || { cat "$work/made.txt" "$work/made.err"; echo "FAIL: make_dist.sh failed"; exit 1; }
 archive=$work/out/$name.zip
@@ -55,6 +57,9 @@ fi
 if [ "$win64" = required ] || [ -f "$dist/k__vfir.mexw64" ]; then
   expected+=(k__vfir.mexw64 k__rsum.mexw64)
 fi
+if [ "$macos" = required ] || [ -f "$dist/k__vfir.mexmaca64" ]; then
+  expected+=(k__vfir.mexmaca64 k__rsum.mexmaca64 k__vfir.mexmaci64 k__rsum.mexmaci64)
+fi
 printf "$name/%s\n" "${expected[@]}" | sort > "$work/expected.txt"
 unzip -Z1 "$archive" | sort > "$work/listed.txt"
 diff -u "$work/expected.txt" "$work/listed.txt" || { echo "FAIL: archive contents differ"; exit 1; }
@@ -82,7 +87,7 @@ for f in "${wrappers[@]}"; do
     echo "FAIL: $f is not the current wrappers/${f#octave/}"; failed=1; }
 done
 for f in "${expected[@]}"; do
-  case "$f" in *.mexa64|*.mex) [ -x "$top/$f" ] || { echo "FAIL: $f lost its mode"; failed=1; } ;; esac
+  case "$f" in *.mexa64|*.mex|*.mexmac?64) [ -x "$top/$f" ] || { echo "FAIL: $f lost its mode"; failed=1; } ;; esac
 done
 grep -q "^k__vfir and k__rsum $version:" "$top/INSTALL.txt" || {
   echo "FAIL: INSTALL.txt does not name version $version"; failed=1; }
@@ -90,6 +95,12 @@ grep -q "^k__vfir and k__rsum $version:" "$top/INSTALL.txt" || {
   echo "FAIL: INSTALL.txt, Contents.m or k__vfir_rsum_version.m keeps a placeholder"; failed=1; }
 grep -qF "$name-src.zip" "$top/INSTALL.txt" || {
   echo "FAIL: INSTALL.txt does not name the source archive $name-src.zip"; failed=1; }
+# Each section of the guide that INSTALL.txt sends the reader to exists.
+{ grep -o 'README\.md, "[^"]*"' "$top/INSTALL.txt" || true; } | sed 's/^README\.md, "//; s/"$//' |
+  while IFS= read -r section; do
+    grep -qx "#\{1,6\} $section" "$top/README.md" || {
+      echo "FAIL: INSTALL.txt names the README section \"$section\", which README.md lacks"; exit 1; }
+  done || failed=1
 [ "$(grep -m1 '^Version ' "$top/NEWS")" = "Version $version" ] || {
   echo "FAIL: the newest entry of NEWS is not version $version"; failed=1; }
 grep -qx "version: \"$version\"" "$top/CITATION.cff" || {

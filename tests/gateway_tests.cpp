@@ -11,44 +11,14 @@
 #include <string>
 
 #include "gateway_cases.hpp"
+#include "dist_plugin_calls.hpp"
 #include "sweep_calls.hpp"
 
 namespace {
 
 using cases::GatewayCase;
-
-standin::MexFunction loadPlugin(const std::string& name)
-{
-    const std::string path = std::string(PLUGINS_DIST_DIR) + "/" + name + ".mexa64";
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        ADD_FAILURE() << dlerror();
-        return nullptr;
-    }
-    return reinterpret_cast<standin::MexFunction>(dlsym(handle, "mexFunction"));
-}
-
-// Runs each row that holds here, with guard words around every argument,
-// and adds each call's digest line to `digests` when given.
-void runTable(const std::string& plugin, const std::vector<GatewayCase>& table,
-              std::vector<std::string>* digests = nullptr)
-{
-    const standin::MexFunction entry = loadPlugin(plugin);
-    ASSERT_NE(entry, nullptr);
-    for (const GatewayCase& c : table) {
-        if (!cases::appliesTo(c, cases::Platform::x86_64))
-            continue;
-        SCOPED_TRACE(plugin + ": " + c.name);
-        cases::Call call = cases::buildCall(c, cases::Guards::around);
-        const std::vector<double> before = cases::outValues(call);
-        const standin::CallOutcome outcome = standin::callPlugin(
-            entry, c.nlhs, static_cast<int>(call.prhs.size()), call.prhs.data());
-        EXPECT_EQ(cases::mismatch(c, before, call, outcome), "");
-        if (digests)
-            digests->push_back(sweep::digestLine(
-                plugin, c.name, sweep::digest(outcome, cases::outValues(call))));
-    }
-}
+using dist_plugins::loadPlugin;
+using dist_plugins::runTable;
 
 TEST(VfirGateway, CaseTable) { runTable("k__vfir", cases::vfirCases()); }
 
@@ -58,19 +28,16 @@ TEST(VfirGateway, SweepAgainstReferenceLoops) { runTable("k__vfir", sweep::vfirC
 
 TEST(RsumGateway, SweepAgainstReferenceLoops) { runTable("k__rsum", sweep::rsumCalls()); }
 
-// The digest file the 64-bit Windows test host wrote for the same tables
-// (named by MEXW64_DIGESTS; skipped without it): every call must give the
-// same outcome and the same bits of Out here.
-TEST(SameBitsAsMexw64, CaseTablesAndSweeps)
+// Every call of the tables here and in another build's digest file gives
+// the same outcome and the same bits of Out, the NaNs that an operation
+// creates taken with the other build's sign (`rule`).
+void expectSameDigests(const char* file, const char* other, sweep::DefaultNan rule)
 {
-    const char* const file = std::getenv("MEXW64_DIGESTS");
-    if (!file)
-        GTEST_SKIP() << "MEXW64_DIGESTS not set";
     std::vector<std::string> here;
-    runTable("k__vfir", cases::vfirCases(), &here);
-    runTable("k__vfir", sweep::vfirCalls(), &here);
-    runTable("k__rsum", cases::rsumCases(), &here);
-    runTable("k__rsum", sweep::rsumCalls(), &here);
+    runTable("k__vfir", cases::vfirCases(), &here, rule);
+    runTable("k__vfir", sweep::vfirCalls(), &here, rule);
+    runTable("k__rsum", cases::rsumCases(), &here, rule);
+    runTable("k__rsum", sweep::rsumCalls(), &here, rule);
 
     std::ifstream in(file);
     ASSERT_TRUE(in) << "cannot read " << file;
@@ -79,7 +46,33 @@ TEST(SameBitsAsMexw64, CaseTablesAndSweeps)
         there.push_back(line);
     ASSERT_EQ(there.size(), here.size()) << "calls in " << file;
     for (std::size_t i = 0; i < here.size(); ++i)
-        EXPECT_EQ(there[i], here[i]) << "call " << i << ": .mexw64 and .mexa64 differ";
+        EXPECT_EQ(there[i], here[i]) << "call " << i << ": " << other << " and .mexa64 differ";
+}
+
+// The digest file the 64-bit Windows test host wrote for the same tables
+// (named by MEXW64_DIGESTS; skipped without it).
+TEST(SameBitsAsMexw64, CaseTablesAndSweeps)
+{
+    const char* const file = std::getenv("MEXW64_DIGESTS");
+    if (!file)
+        GTEST_SKIP() << "MEXW64_DIGESTS not set";
+    expectSameDigests(file, ".mexw64", sweep::DefaultNan::negative);
+}
+
+// The digest file another build's test host wrote (the macOS plug-ins':
+// OTHER_BUILD_DIGESTS; skipped without it), from a processor whose default
+// NaN is OTHER_BUILD_DEFAULT_NAN: "negative" on x86-64 as here, "positive"
+// on ARM64.
+TEST(SameBitsAsOtherBuild, CaseTablesAndSweeps)
+{
+    const char* const file = std::getenv("OTHER_BUILD_DIGESTS");
+    if (!file)
+        GTEST_SKIP() << "OTHER_BUILD_DIGESTS not set";
+    const char* const sign = std::getenv("OTHER_BUILD_DEFAULT_NAN");
+    const std::string nan = sign ? sign : "negative";
+    ASSERT_TRUE(nan == "negative" || nan == "positive") << "OTHER_BUILD_DEFAULT_NAN " << nan;
+    expectSameDigests(file, file,
+                      nan == "positive" ? sweep::DefaultNan::positive : sweep::DefaultNan::negative);
 }
 
 // The queries one call makes, as (function, argument position) pairs; -1

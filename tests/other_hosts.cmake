@@ -79,7 +79,7 @@ if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND AARCH64_OBJDUMP AND
   foreach(compiler gcc clang)
     set(binary_dir ${CMAKE_BINARY_DIR}/aarch64-${compiler})
     set(byproducts)
-    foreach(suite ${aarch64_suites})
+    foreach(suite ${aarch64_suites} macho_host)
       list(APPEND byproducts ${binary_dir}/aarch64_${suite})
     endforeach()
     ExternalProject_Add(aarch64_${compiler}_kernels

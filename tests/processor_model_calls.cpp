@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cpu_features.hpp"
+#include "dist_plugin_calls.hpp"
 #include "gateway_cases.hpp"
 #include "reference_model.hpp"
 #include "sweep_calls.hpp"
@@ -20,31 +21,7 @@
 namespace {
 
 using cases::GatewayCase;
-
-standin::MexFunction loadPlugin(const std::string& name)
-{
-    const std::string path = std::string(PLUGINS_DIST_DIR) + "/" + name + ".mexa64";
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        ADD_FAILURE() << dlerror();
-        return nullptr;
-    }
-    return reinterpret_cast<standin::MexFunction>(dlsym(handle, "mexFunction"));
-}
-
-void runTable(const std::string& plugin, const std::vector<GatewayCase>& table)
-{
-    const standin::MexFunction entry = loadPlugin(plugin);
-    ASSERT_NE(entry, nullptr);
-    for (const GatewayCase& c : table) {
-        SCOPED_TRACE(plugin + ": " + c.name);
-        cases::Call call = cases::buildCall(c);
-        const std::vector<double> before = cases::outValues(call);
-        const standin::CallOutcome outcome = standin::callPlugin(
-            entry, c.nlhs, static_cast<int>(call.prhs.size()), call.prhs.data());
-        EXPECT_EQ(cases::mismatch(c, before, call, outcome), "");
-    }
-}
+using dist_plugins::runTable;
 
 struct VfirCall {
     int n, rows, taps, shift;

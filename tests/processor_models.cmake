@@ -18,11 +18,14 @@ add_test(NAME processor_model_calls COMMAND processor_model_calls)
 
 # Each model with whether it offers AVX2: none without AVX (qemu64), AVX
 # without AVX2 (SandyBridge), AVX2 (Haswell), and AVX or AVX2 with the
-# highest basic leaf lowered to 4, where leaf 7 answers with leaf 4's data.
+# highest basic leaf lowered to 4, where leaf 7 answers with leaf 4's data,
+# and AVX2 without XSAVE, so without OSXSAVE: leaf 1 still reports AVX, and
+# xgetbv is an illegal instruction there.
 # QEMU's TCG runs the AVX2 code itself (since QEMU 7.2).
 find_program(QEMU_X86_64 qemu-x86_64)
 if(QEMU_X86_64)
-  foreach(model_avx2 qemu64:0 SandyBridge:0 Haswell:1 SandyBridge,level=4:0 Haswell,level=4:0)
+  foreach(model_avx2 qemu64:0 SandyBridge:0 Haswell:1 SandyBridge,level=4:0 Haswell,level=4:0
+                     Haswell,-xsave:0)
     string(REPLACE ":" ";" model_avx2 ${model_avx2})
     list(GET model_avx2 0 model)
     list(GET model_avx2 1 avx2)

@@ -179,7 +179,8 @@ std::vector<GatewayCase> rsumCalls()
     return calls;
 }
 
-std::uint64_t digest(const standin::CallOutcome& outcome, const std::vector<double>& out)
+std::uint64_t digest(const standin::CallOutcome& outcome, const std::vector<double>& out,
+                     DefaultNan rule)
 {
     std::uint64_t hash = 14695981039346656037u;
     const auto add = [&hash](const void* data, std::size_t size) {
@@ -193,6 +194,8 @@ std::uint64_t digest(const standin::CallOutcome& outcome, const std::vector<doub
     for (double value : out) {
         std::uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
+        if (rule == DefaultNan::positive && bits == 0xFFF8000000000000u)
+            bits = 0x7FF8000000000000u;
         add(&bits, sizeof bits);
     }
     return hash;

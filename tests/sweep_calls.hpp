@@ -57,9 +57,18 @@ private:
 std::vector<cases::GatewayCase> vfirCalls();
 std::vector<cases::GatewayCase> rsumCalls();
 
+// The NaN that an operation creates (Inf - Inf, 0 * Inf) when no operand is
+// NaN: x86-64 gives the negative default NaN, ARM64 the positive one.  A NaN
+// that passes through from an operand keeps its bits on both; the tables'
+// NaN inputs are all the positive quiet NaN, so on x86-64 the negative
+// default NaN arises only where an operation created it.
+enum class DefaultNan { negative, positive };
+
 // FNV-1a over the outcome (refused or not, the message) and every bit of Out
-// afterwards.
-std::uint64_t digest(const standin::CallOutcome& outcome, const std::vector<double>& out);
+// afterwards.  With DefaultNan::positive, x86-64 results are hashed as an
+// ARM64 build gives them: the negative default NaN as the positive one.
+std::uint64_t digest(const standin::CallOutcome& outcome, const std::vector<double>& out,
+                     DefaultNan rule = DefaultNan::negative);
 
 // One line of a digest file: "<plug-in> <digest in hex> <row name>".
 std::string digestLine(const std::string& plugin, const std::string& row, std::uint64_t value);

@@ -107,16 +107,7 @@ function y = runsum (x, Width, Ahead)
   requireDouble ('runsum', 'X', x, true);
   requireWhole ('runsum', 'WIDTH', Width, 1, 2^31 - 1);
   requireWhole ('runsum', 'AHEAD', Ahead, -2^31, 2^31 - 1);
-  % A row is one signal; anything else is N samples by C channels.
-  if isrow (x)
-    n = numel (x);
-    c = 1;
-  else
-    [n, c] = size (x);
-  end
-  if n >= 2^31
-    error ('runsum:size', 'runsum: X is too large: 2^31 or more samples per channel');
-  end
+  [n, c] = signalShape ('runsum', x);
 
   signals = reshape (x, n, c);
   out = zeros (n, c);

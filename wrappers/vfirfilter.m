@@ -90,16 +90,7 @@ function y = vfirfilter (Bank, Select, x, Shift)
   if max ([size(Bank), numel(Bank)]) >= 2^31
     error ('vfirfilter:size', 'vfirfilter: BANK is too large: 2^31 or more rows, taps or elements');
   end
-  % A row is one signal; anything else is N samples by C channels.
-  if isrow (x)
-    n = numel (x);
-    c = 1;
-  else
-    [n, c] = size (x);
-  end
-  if n >= 2^31
-    error ('vfirfilter:size', 'vfirfilter: X is too large: 2^31 or more samples per channel');
-  end
+  [n, c] = signalShape ('vfirfilter', x);
   if ~(numel (Select) == 1 || (numel (Select) == n && (min (size (Select)) <= 1)) ...
        || isequal (size (Select), [n c]))
     error ('vfirfilter:selectSize', ...

@@ -167,6 +167,10 @@ failed += expect_bits('vfirfilter: complex by parts', vfirfilter(bank, sel, z, 1
 failed += expect_bits('vfirfilter: complex matrix by parts', vfirfilter(bank, selEach(1:40, 1:2), [z, 2 * z]), ...
                       complex(vfirfilter(bank, selEach(1:40, 1:2), real([z, 2 * z])), ...
                               vfirfilter(bank, selEach(1:40, 1:2), imag([z, 2 * z]))));
+% An Inf or NaN in one part leaves the other part alone (z * 1i would not).
+w = complex([1 2 3 4], [Inf 0 NaN 0]);
+failed += expect_bits('vfirfilter: complex with Inf and NaN parts', vfirfilter([1 1], 1, w), ...
+                      complex([1 3 5 7], [Inf Inf NaN NaN]));
 failed += expect_bits('vfirfilter: a column Bank of gains', vfirfilter([3; 5], [1 2 2 1], [1 2 4 8]), [3 10 20 24]);
 failed += expect_bits('vfirfilter: gains, every selector 1', vfirfilter([3; 5], [1 1], [1 2]), [3 6]);
 failed += expect_bits('vfirfilter: gains, one sample', vfirfilter([3; 5], 1, 2), 6);
@@ -216,6 +220,8 @@ z = complex(randn(30, 1), randn(30, 1));
 failed += expect_bits('runsum: channels', runsum(x, 4, 1), ...
                       [rsum_call(x(:, 1), 4, 1), rsum_call(x(:, 2), 4, 1), rsum_call(x(:, 3), 4, 1)]);
 failed += expect_bits('runsum: complex by parts', runsum(z, 5), complex(runsum(real(z), 5), runsum(imag(z), 5)));
+failed += expect_bits('runsum: complex with Inf and NaN parts', runsum(complex([1 2 3], [Inf 0 NaN]), 2), ...
+                      complex([1 3 5], [Inf Inf NaN]));
 failed += expect_bits('runsum: the example', runsum((1:6)', 3), [1 3 6 9 12 15]');
 failed += expect_bits('runsum: the centred example', runsum(1:6, 3, 1), [3 6 9 12 15 11]);
 failed += expect_bits('runsum: empty x', runsum(zeros(1, 0), 3), zeros(1, 0));
@@ -245,9 +251,11 @@ refusals = {
   @() vfirfilter(zeros(2^31, 0), 1, [1 2]), 'vfirfilter: BANK is too large: 2^31 or more rows, taps or elements', 'vfirfilter: BANK is too large: 2^31 or more rows, taps or elements'
   @() vfirfilter(1, [], zeros(2^31, 0)), 'vfirfilter: X is too large: 2^31 or more samples per channel', 'vfirfilter: X is too large: 2^31 or more samples per channel'
   @() vfirfilter(1, [1 1], [1 2 3]), 'vfirfilter: SELECT is 1x2: give a scalar, 3 row numbers (one per sample) or 3x1 (one column per channel of X)', 'vfirfilter: SELECT is RxC: give a scalar, N row numbers (one per sample) or NxC (one column per channel of X)'
+  @() vfirfilter([1 2; 3 4], [1 2; 2 1], 1:4), 'vfirfilter: SELECT is 2x2: give a scalar, 4 row numbers (one per sample) or 4x1 (one column per channel of X)', 'vfirfilter: SELECT is RxC: give a scalar, N row numbers (one per sample) or NxC (one column per channel of X)'
   @() vfirfilter(1, ones(3, 2), ones(2, 3)), 'vfirfilter: SELECT is 3x2: give a scalar, 2 row numbers (one per sample) or 2x3 (one column per channel of X)', 'vfirfilter: SELECT is RxC: give a scalar, N row numbers (one per sample) or NxC (one column per channel of X)'
   @() vfirfilter([1 2; 3 4], [1 2 3 1], 1:4), 'vfirfilter: SELECT(3) = 3 is not a row of BANK: each selector must be a whole number from 1 to 2', 'vfirfilter: SELECT(I) = V is not a row of BANK: each selector must be a whole number from 1 to A'
   @() vfirfilter([1 2; 3 4], [1 2 2.5 1], 1:4), 'vfirfilter: SELECT(3) = 2.5 is not a row of BANK: each selector must be a whole number from 1 to 2', 'vfirfilter: SELECT(I) = V is not a row of BANK: each selector must be a whole number from 1 to A'
+  @() vfirfilter([1 2; 3 4], [1; 2; 1; 3], 1:4), 'vfirfilter: SELECT(4) = 3 is not a row of BANK: each selector must be a whole number from 1 to 2', 'vfirfilter: SELECT(I) = V is not a row of BANK: each selector must be a whole number from 1 to A'
   @() vfirfilter([1 2; 3 4], [1 NaN 0 1], 1:4), 'vfirfilter: SELECT(2) = NaN is not a row of BANK: each selector must be a whole number from 1 to 2', 'vfirfilter: SELECT(I) = V is not a row of BANK: each selector must be a whole number from 1 to A'
   @() vfirfilter([1 2; 3 4], [1 1; 1 0], [1 2; 3 4]), 'vfirfilter: SELECT(2,2) = 0 is not a row of BANK: each selector must be a whole number from 1 to 2', 'vfirfilter: SELECT(I) = V is not a row of BANK: each selector must be a whole number from 1 to A'
   @() vfirfilter([1 2], 1 + eps, [1 2]), 'vfirfilter: SELECT(1) = 1.0000000000000002 is not a row of BANK: each selector must be a whole number from 1 to 1', 'vfirfilter: SELECT(I) = V is not a row of BANK: each selector must be a whole number from 1 to A'
@@ -370,6 +378,18 @@ c = runsumstream(s);
 failed += expect_bits('runsumstream: a row block', a, [3 7]);
 failed += expect_bits('runsumstream: a column block', b, [14; 28; 56]);
 failed += expect_bits('runsumstream: the end', c, 48);
+% A scalar block keeps the orientation of the blocks before it, and so
+% does the end after it.
+whole = vfirfilter([1 10 100], 1, [1; 2; 4; 8], 2);
+s = vfirstream([1 10 100], 2);
+[a, s] = vfirstream(s, [1; 2; 4], 1);
+[b, s] = vfirstream(s, 8, 1);
+failed += expect_bits('vfirstream: the end after a scalar block', vfirstream(s), whole(3:4));
+whole = runsum([1; 2; 4; 8], 3, 2);
+s = runsumstream(3, 2);
+[a, s] = runsumstream(s, [1; 2; 4]);
+[b, s] = runsumstream(s, 8);
+failed += expect_bits('runsumstream: the end after a scalar block', runsumstream(s), whole(3:4));
 
 % Frames restart the recursion: the recipe of help runsum gives the window
 % sums within rounding, and a NaN reaches no further than the frame after

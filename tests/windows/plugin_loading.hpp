@@ -13,28 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "../check_report.hpp"
 #include "hostmodel.hpp"
 
 namespace windows_host {
 
-class Report {
-public:
-    bool check(bool ok, const std::string& what)
-    {
-        ++checks_;
-        if (!ok) {
-            ++failures_;
-            std::printf("FAIL %s\n", what.c_str());
-        }
-        return ok;
-    }
-    int checks() const { return checks_; }
-    int failures() const { return failures_; }
-
-private:
-    int checks_ = 0;
-    int failures_ = 0;
-};
+using host_checks::Report;
 
 inline std::string hex(std::uintptr_t value)
 {

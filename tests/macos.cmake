@@ -1,0 +1,88 @@
+# The macOS plug-ins: the packaging of each file, read from the built file.
+if(NOT PLUGINS_BUILD_MACOS)
+  return()
+endif()
+
+foreach(flavour arm64:mexmaca64 x86_64:mexmaci64)
+  string(REPLACE ":" ";" flavour ${flavour})
+  list(GET flavour 0 arch)
+  list(GET flavour 1 suffix)
+  foreach(plugin k__vfir k__rsum)
+    string(TOUPPER ${plugin} upper)
+    string(REPLACE "K__" "" kernel ${upper})
+    # The Intel k__vfir has the x86-64 platform's AVX2 path, chosen at call
+    # time.
+    set(paths)
+    if(plugin STREQUAL k__vfir AND arch STREQUAL x86_64)
+      set(paths --avx2-path)
+    endif()
+    add_test(NAME packaging_${plugin}_${suffix} COMMAND ${Python3_EXECUTABLE}
+      ${TESTS_DIR}/macho_packaging_check.py --arch ${arch} --objdump ${MACOS_OBJDUMP} ${paths}
+      ${PLUGINS_DIST_DIR}/${plugin}.${suffix} ${${kernel}_HOST_FUNCTIONS})
+  endforeach()
+endforeach()
+
+# The test host: the Mach-O test loader (tests/macos/) binding each plug-in's
+# imports to the stand-in host, whose error call long-jumps.  It writes a
+# digest of every call, which the Linux gateway tests then compare with
+# their own.  The Intel flavour runs natively (the AVX2 path where this
+# processor has it) and under qemu-x86_64 with processor models that make it
+# take the SSE2 path: one without AVX, one whose highest basic leaf is below
+# the one that reports AVX2.
+add_executable(macho_host ${TESTS_DIR}/macos/macho_host.cpp ${TESTS_DIR}/macos/macho_loader.cpp
+  ${STANDIN_DIR}/call_longjmp.cpp)
+target_include_directories(macho_host PRIVATE ${TESTS_DIR}/macos
+  ${PROJECT_SOURCE_DIR}/kernels/platform/x86_64)
+target_compile_options(macho_host PRIVATE ${KERNEL_TEST_OPTIONS} -Wall -Wextra)
+target_link_libraries(macho_host PRIVATE gateway_cases)
+add_dependencies(macho_host k__vfir_x86_64_macos k__rsum_x86_64_macos)
+
+find_program(QEMU_X86_64 qemu-x86_64)
+set(mexmaci64_runs native)
+if(QEMU_X86_64)
+  list(APPEND mexmaci64_runs no_avx leaf_below_7)
+else()
+  message(WARNING "qemu-x86_64 not found (Debian qemu-user): the .mexmaci64 files are run "
+    "natively only")
+endif()
+set(run_native)
+set(run_no_avx ${QEMU_X86_64} -cpu Nehalem)
+set(run_leaf_below_7 ${QEMU_X86_64} -cpu Haswell,level=4)
+foreach(run IN LISTS mexmaci64_runs)
+  set(digests ${CMAKE_CURRENT_BINARY_DIR}/mexmaci64_${run}_digests.txt)
+  add_test(NAME mexmaci64_host_${run}
+    COMMAND ${run_${run}} $<TARGET_FILE:macho_host> ${PLUGINS_DIST_DIR} .mexmaci64 ${digests})
+  set_tests_properties(mexmaci64_host_${run} PROPERTIES FIXTURES_SETUP mexmaci64_${run}_digests
+    TIMEOUT 600)
+  if(NOT run STREQUAL native)
+    # The host asks the processor as the plug-ins do: neither model may
+    # offer the AVX2 path.
+    set_tests_properties(mexmaci64_host_${run} PROPERTIES
+      FAIL_REGULAR_EXPRESSION "this processor runs the AVX2 path")
+  endif()
+  add_test(NAME mexmaci64_${run}_same_bits_as_mexa64
+    COMMAND gateway_tests --gtest_filter=SameBitsAsOtherBuild.*)
+  set_tests_properties(mexmaci64_${run}_same_bits_as_mexa64 PROPERTIES
+    ENVIRONMENT "OTHER_BUILD_DIGESTS=${digests};OTHER_BUILD_DEFAULT_NAN=negative"
+    FIXTURES_REQUIRED mexmaci64_${run}_digests)
+endforeach()
+
+# The Apple-silicon flavour under qemu-aarch64, on the aarch64 build of the
+# same host (tests/other_hosts.cmake builds it with the portable kernels'
+# tests).  ARM64 creates the positive default NaN where x86-64 creates the
+# negative one; every other bit must be the .mexa64's.
+if(TARGET aarch64_gcc_kernels)
+  set(digests ${CMAKE_CURRENT_BINARY_DIR}/mexmaca64_digests.txt)
+  add_test(NAME mexmaca64_host_under_qemu
+    COMMAND ${QEMU_AARCH64} -L ${AARCH64_SYSROOT} ${CMAKE_BINARY_DIR}/aarch64-gcc/aarch64_macho_host
+      ${PLUGINS_DIST_DIR} .mexmaca64 ${digests})
+  set_tests_properties(mexmaca64_host_under_qemu PROPERTIES FIXTURES_SETUP mexmaca64_digests
+    TIMEOUT 600)
+  add_test(NAME mexmaca64_same_bits_as_mexa64
+    COMMAND gateway_tests --gtest_filter=SameBitsAsOtherBuild.*)
+  set_tests_properties(mexmaca64_same_bits_as_mexa64 PROPERTIES
+    ENVIRONMENT "OTHER_BUILD_DIGESTS=${digests};OTHER_BUILD_DEFAULT_NAN=positive"
+    FIXTURES_REQUIRED mexmaca64_digests)
+else()
+  message(WARNING "no aarch64 cross build: the .mexmaca64 files are not run")
+endif()

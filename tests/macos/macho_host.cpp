@@ -1,0 +1,142 @@
+// The macOS plug-ins' test host on Linux.  Usage:
+//   macho_host DIST_DIR SUFFIX DIGEST_FILE
+// SUFFIX is .mexmaci64 (built for x86-64, run here natively or under
+// qemu-x86_64) or .mexmaca64 (run under qemu-aarch64, this host then built
+// for aarch64).
+//
+// For each plug-in DIST_DIR/<name>SUFFIX: load it with the Mach-O test
+// loader, whose libraries are the stand-in host (libmx.dylib: the stand-in
+// array model; libmex.dylib: the error call that long-jumps back to the
+// call, since nothing here can unwind through the plug-in's frames) and the
+// one system function the linker requires, which must never be called;
+// find mexFunction in the export trie; run the shared case tables (the rows
+// of the 64-bit builds) and the sweeps against the reference loops, with
+// guard words around every argument.
+//
+// Every call's digest goes to DIGEST_FILE, in the order in which the Linux
+// gateway tests make the same calls, so that they can check that the
+// .mexa64 files give the same bits.  One line per failed check, then a
+// summary; the exit status is 1 if any check failed.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#if defined(__x86_64__)
+#include "cpu_features.hpp"
+#endif
+#include "gateway_cases.hpp"
+#include "../check_report.hpp"
+#include "hostmodel.hpp"
+#include "macho_loader.hpp"
+#include "sweep_calls.hpp"
+
+namespace {
+
+using cases::GatewayCase;
+
+using host_checks::Report;
+
+// The system's lazy binder, which the plug-ins' stubs would call for an
+// import not yet bound; the loader binds every import before the first
+// call, so reaching it is a fault.
+extern "C" void lazyBinderCalled()
+{
+    std::fprintf(stderr, "macho_host: a plug-in called dyld_stub_binder\n");
+    std::abort();
+}
+
+template <typename F>
+void* address(F* function)
+{
+    return reinterpret_cast<void*>(function);
+}
+
+std::vector<macho::Library> standinLibraries()
+{
+    return {{"@rpath/libmx.dylib",
+             {{"_mxGetPr", address(mxGetPr)},
+              {"_mxGetM", address(mxGetM)},
+              {"_mxGetN", address(mxGetN)},
+              {"_mxGetNumberOfElements", address(mxGetNumberOfElements)},
+              {"_mxGetScalar", address(mxGetScalar)},
+              {"_mxIsDouble", address(mxIsDouble)},
+              {"_mxIsComplex", address(mxIsComplex)},
+              {"_mxIsSparse", address(mxIsSparse)}}},
+            {"@rpath/libmex.dylib", {{"_mexErrMsgTxt", address(mexErrMsgTxt)}}},
+            {"/usr/lib/libSystem.B.dylib", {{"dyld_stub_binder", address(lazyBinderCalled)}}}};
+}
+
+void runTable(const std::string& name, standin::MexFunction entry,
+              const std::vector<GatewayCase>& table, std::ofstream& digests, Report& report)
+{
+    for (const GatewayCase& c : table) {
+        if (!cases::appliesTo(c, cases::Platform::x86_64))
+            continue;
+        cases::Call call = cases::buildCall(c, cases::Guards::around);
+        const std::vector<double> before = cases::outValues(call);
+        const standin::CallOutcome outcome =
+            standin::callPlugin(entry, c.nlhs, static_cast<int>(call.prhs.size()), call.prhs.data());
+        const std::string problems = cases::mismatch(c, before, call, outcome);
+        report.check(problems.empty(), name + ": " + c.name + ": " + problems);
+        digests << sweep::digestLine(name, c.name, sweep::digest(outcome, cases::outValues(call)))
+                << "\n";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: macho_host DIST_DIR SUFFIX DIGEST_FILE\n");
+        return 2;
+    }
+    const std::string dist = argv[1], suffix = argv[2];
+    std::ofstream digests(argv[3], std::ios::binary);
+    Report report;
+    report.check(static_cast<bool>(digests), std::string("cannot write ") + argv[3]);
+#if defined(__x86_64__)
+    std::printf("macho_host: this processor %s the AVX2 path\n",
+                platform::cpuHasAvx2() ? "runs" : "does not run");
+#endif
+
+    struct Tables {
+        const char* name;
+        std::vector<GatewayCase> shared, swept;
+    };
+    const Tables tables[] = {{"k__vfir", cases::vfirCases(), sweep::vfirCalls()},
+                             {"k__rsum", cases::rsumCases(), sweep::rsumCalls()}};
+    const std::vector<macho::Library> libraries = standinLibraries();
+    for (const Tables& t : tables) {
+        const std::string name = t.name;
+        // Each import resolves only from the library it names: with the
+        // error call offered by libmx.dylib instead of libmex.dylib, the
+        // load must fail.
+        std::vector<macho::Library> misplaced = libraries;
+        misplaced[0].symbols.insert(*misplaced[1].symbols.begin());
+        misplaced[1].symbols.clear();
+        macho::Image refused;
+        report.check(!refused.load(dist + "/" + name + suffix, misplaced)
+                         && refused.error() == "@rpath/libmex.dylib has no _mexErrMsgTxt",
+                     name + suffix + ": loaded with the error call in the wrong library ("
+                         + refused.error() + ")");
+        macho::Image image;
+        if (!report.check(image.load(dist + "/" + name + suffix, libraries),
+                          name + suffix + ": " + image.error()))
+            continue;
+        auto* const entry = reinterpret_cast<standin::MexFunction>(image.exported("_mexFunction"));
+        if (!report.check(entry != nullptr, name + suffix + ": no _mexFunction in the export trie"))
+            continue;
+        report.check(image.exported("_mexFunctio") == nullptr
+                         && image.exported("mexFunction") == nullptr,
+                     name + suffix + ": the export trie finds names it does not hold");
+        runTable(name, entry, t.shared, digests, report);
+        runTable(name, entry, t.swept, digests, report);
+    }
+    digests.close();
+    report.check(static_cast<bool>(digests), std::string("error writing ") + argv[3]);
+    std::printf("macho_host: %d checks, %d failed\n", report.checks(), report.failures());
+    return report.failures() == 0 ? 0 : 1;
+}
