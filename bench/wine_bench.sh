@@ -8,7 +8,8 @@
 # each host's median over its rounds.
 #   bench/wine_bench.sh                 as described
 #   BUILD_DIR=dir bench/wine_bench.sh   build tree elsewhere (default: build/)
-#   PASSES=n ROUNDS=m bench/wine_bench.sh   (defaults 5 and 11)
+#   PASSES=n ROUNDS=m bench/wine_bench.sh   (defaults 5 and 11; fewer than four
+#                                       passes let a burst of load tip the ratios)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
