@@ -18,7 +18,7 @@ namespace {
 using namespace vfir_blocks;
 
 // Asking the processor whether it has AVX2 costs three cpuid instructions,
-// which a hypervisor may trap: about 0.9 us each on the machine measured
+// which a hypervisor may trap: about 1 to 1.3 us each on the machine measured
 // (bench/RESULTS.md), as much as several thousand terms.  Below this many
 // body terms the call runs the SSE2 path without asking; from it on, the
 // AVX2 path where there is one.  The threshold is where, at K = 32, the
