@@ -14,6 +14,8 @@ for f in dist/*.mexa64 dist/*.mexw64 dist/*.dll dist/*.m dist/octave/*; do
 done
 echo
 echo "Demonstration in Octave (dist/octave):"
-cd "$(mktemp -d)"
+demo=$(mktemp -d)
+trap 'rm -rf "$demo"' EXIT
+cd "$demo"
 octave-cli --norc --no-history --quiet --path "$OLDPWD/dist/octave" \
   "$OLDPWD/scripts/demo.m" 2>&1 | grep -v 'ignoring const execution_exception'

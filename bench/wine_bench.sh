@@ -22,6 +22,8 @@ build=$(cd "$build" && pwd)
 dist=$(cd "$dist" && pwd)  # Wine sees it as Z:\ and the same path
 export WINEDEBUG=-all WINEARCH=win64 WINEPREFIX="$build/wineprefix64" WINEDLLOVERRIDES=mscoree,mshtml=d
 out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+export TMPDIR="$out"  # Wine's server socket folder goes there, not into /tmp
 for pass in $(seq "${PASSES:-5}"); do
   "$build/bench/plugin_calls" "$dist" .mexa64 "${ROUNDS:-11}" >"$out/linux.$pass"
   (cd "$build/win64" && "$wine" ./plugin_calls.exe "Z:${dist//\//\\}" .mexw64 \

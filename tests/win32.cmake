@@ -17,10 +17,12 @@ add_test(NAME packaging_k__rsum_dll COMMAND ${Python3_EXECUTABLE}
 find_program(WINE_PROGRAM NAMES wine wine-stable)
 if(WINE_PROGRAM)
   set(WIN32_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  # Wine keeps its server's socket folder under TMPDIR: in the build tree, not /tmp.
+  file(MAKE_DIRECTORY ${WIN32_WINEPREFIX}-tmp)
   add_test(NAME win32_host_under_wine
     COMMAND ${WINE_PROGRAM} ${WIN32_TEST_HOST} ${PLUGINS_DIST_DIR})
   set_tests_properties(win32_host_under_wine PROPERTIES
-    ENVIRONMENT "WINEDEBUG=-all;WINEPREFIX=${WIN32_WINEPREFIX};WINEDLLOVERRIDES=mscoree,mshtml=d"
+    ENVIRONMENT "WINEDEBUG=-all;WINEPREFIX=${WIN32_WINEPREFIX};TMPDIR=${WIN32_WINEPREFIX}-tmp;WINEDLLOVERRIDES=mscoree,mshtml=d"
     RESOURCE_LOCK ${WIN32_WINEPREFIX}
     TIMEOUT 600)
 else()

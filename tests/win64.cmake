@@ -20,10 +20,12 @@ find_program(WINE_PROGRAM NAMES wine wine-stable)
 if(WINE_PROGRAM)
   set(MEXW64_DIGESTS ${CMAKE_BINARY_DIR}/win64/mexw64_digests.txt)
   set(WIN64_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix64)
+  # Wine keeps its server's socket folder under TMPDIR: in the build tree, not /tmp.
+  file(MAKE_DIRECTORY ${WIN64_WINEPREFIX}-tmp)
   add_test(NAME win64_host_under_wine
     COMMAND ${WINE_PROGRAM} ${WIN64_TEST_HOST} ${PLUGINS_DIST_DIR} ${MEXW64_DIGESTS})
   set_tests_properties(win64_host_under_wine PROPERTIES
-    ENVIRONMENT "WINEDEBUG=-all;WINEARCH=win64;WINEPREFIX=${WIN64_WINEPREFIX};WINEDLLOVERRIDES=mscoree,mshtml=d"
+    ENVIRONMENT "WINEDEBUG=-all;WINEARCH=win64;WINEPREFIX=${WIN64_WINEPREFIX};TMPDIR=${WIN64_WINEPREFIX}-tmp;WINEDLLOVERRIDES=mscoree,mshtml=d"
     RESOURCE_LOCK ${WIN64_WINEPREFIX}
     FIXTURES_SETUP mexw64_digests
     TIMEOUT 600)
