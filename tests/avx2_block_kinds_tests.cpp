@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "random_doubles.hpp"
 #include "vector_bodies.hpp"
 #include "vfir_paths.hpp"
 
@@ -89,7 +90,6 @@ TEST(Avx2BlockKinds, EachSelectorPatternReachesItsKind)
     if (!vfirPathRuns(VfirPath::avx2))
         GTEST_SKIP() << "this processor or its OS lacks AVX2";
     std::mt19937_64 rng(9);
-    std::normal_distribution<double> normal;
     const std::int32_t taps = 5, shift = 4;  // the body is every output
     for (const Pattern& p : patterns) {
         SCOPED_TRACE(p.name);
@@ -100,7 +100,7 @@ TEST(Avx2BlockKinds, EachSelectorPatternReachesItsKind)
         std::vector<double> out(select.size());
         for (auto* v : {&signal, &bank, &out})
             for (double& x : *v)
-                x = normal(rng);
+                x = kernel_test::standardNormal(rng);
         const VfirCall call{out.data(), p.count, signal.data(), bank.data(),
                             p.rows,     taps,    select.data(), shift};
         int outputs = 0;

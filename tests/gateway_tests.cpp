@@ -2,7 +2,6 @@
 // through the stand-in host: the case tables, the sweeps against the
 // reference loops, the same bits as the 64-bit Windows plug-ins, and the
 // order of the host queries.
-#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,6 @@
 // without AVX, with AVX only, with AVX2, and with AVX2 or AVX but a highest
 // basic leaf of 4, whose answer to leaf 7 is leaf 4's; PROCESSOR_HAS_AVX2
 // (1 or 0) then says what the model offers.
-#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,7 @@
 #include "cpu_features.hpp"
 #endif
 #include "gateway_cases.hpp"
-#include "../check_report.hpp"
+#include "../host_tables.hpp"
 #include "hostmodel.hpp"
 #include "macho_loader.hpp"
 #include "sweep_calls.hpp"
@@ -37,6 +37,7 @@ namespace {
 using cases::GatewayCase;
 
 using host_checks::Report;
+using host_checks::runTable;
 
 // The system's lazy binder, which the plug-ins' stubs would call for an
 // import not yet bound; the loader binds every import before the first
@@ -66,23 +67,6 @@ std::vector<macho::Library> standinLibraries()
               {"_mxIsSparse", address(mxIsSparse)}}},
             {"@rpath/libmex.dylib", {{"_mexErrMsgTxt", address(mexErrMsgTxt)}}},
             {"/usr/lib/libSystem.B.dylib", {{"dyld_stub_binder", address(lazyBinderCalled)}}}};
-}
-
-void runTable(const std::string& name, standin::MexFunction entry,
-              const std::vector<GatewayCase>& table, std::ofstream& digests, Report& report)
-{
-    for (const GatewayCase& c : table) {
-        if (!cases::appliesTo(c, cases::Platform::x86_64))
-            continue;
-        cases::Call call = cases::buildCall(c, cases::Guards::around);
-        const std::vector<double> before = cases::outValues(call);
-        const standin::CallOutcome outcome =
-            standin::callPlugin(entry, c.nlhs, static_cast<int>(call.prhs.size()), call.prhs.data());
-        const std::string problems = cases::mismatch(c, before, call, outcome);
-        report.check(problems.empty(), name + ": " + c.name + ": " + problems);
-        digests << sweep::digestLine(name, c.name, sweep::digest(outcome, cases::outValues(call)))
-                << "\n";
-    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "cpu_features.hpp"
 #include "gateway_cases.hpp"
 #include "hostmodel.hpp"
+#include "../host_tables.hpp"
 #include "plugin_loading.hpp"
 #include "sweep_calls.hpp"
 
@@ -34,24 +35,6 @@ namespace {
 using cases::GatewayCase;
 using windows_host::PluginFile;
 using windows_host::Report;
-
-void runTable(const PluginFile& plugin, const std::vector<GatewayCase>& table,
-              std::ofstream& digests, Report& report)
-{
-    for (const GatewayCase& c : table) {
-        if (!cases::appliesTo(c, cases::Platform::x86_64))
-            continue;
-        cases::Call call = cases::buildCall(c, cases::Guards::around);
-        const std::vector<double> before = cases::outValues(call);
-        const standin::CallOutcome outcome = standin::callPlugin(
-            plugin.entry, c.nlhs, static_cast<int>(call.prhs.size()), call.prhs.data());
-        const std::string problems = cases::mismatch(c, before, call, outcome);
-        report.check(problems.empty(), plugin.name + ": " + c.name + ": " + problems);
-        digests << sweep::digestLine(plugin.name, c.name,
-                                     sweep::digest(outcome, cases::outValues(call)))
-                << "\n";
-    }
-}
 
 }  // namespace
 
@@ -80,8 +63,8 @@ int main(int argc, char** argv)
         plugin.path = dist + "/" + t.name + ".mexw64";
         if (!windows_host::loadAwayFromBase(plugin, report))
             continue;
-        runTable(plugin, t.shared, digests, report);
-        runTable(plugin, t.swept, digests, report);
+        host_checks::runTable(plugin.name, plugin.entry, t.shared, digests, report);
+        host_checks::runTable(plugin.name, plugin.entry, t.swept, digests, report);
         report.check(FreeLibrary(plugin.module) != 0, plugin.name + ": FreeLibrary");
         if (plugin.reservation)
             VirtualFree(plugin.reservation, 0, MEM_RELEASE);
