@@ -12,8 +12,9 @@
 #   build_description_sources(<var> <platform> <plugin>... [KERNELS])
 #       the plug-ins' sources on that platform; KERNELS leaves the gateways
 #       out
-#   build_description_includes(<var> <platform>)
-#       the include folders, the platform's last
+#   build_description_includes(<var> <platform> [KERNELS])
+#       the include folders, the platform's last; KERNELS leaves the
+#       gateways' folder out
 #   build_description_options(<var> <platform> <target> [DELIVERABLE])
 #       the compile options of this compiler's family, the platform's and the
 #       target's; DELIVERABLE adds the packaged deliverables' own
@@ -117,7 +118,11 @@ function(build_description_sources var platform)
 endfunction()
 
 function(build_description_includes var platform)
+  cmake_parse_arguments(PARSE_ARGV 2 D "KERNELS" "" "")
   set(folders ${BUILD_INCLUDES} kernels/platform/${platform})
+  if(D_KERNELS)
+    list(REMOVE_ITEM folders plugins)
+  endif()
   list(TRANSFORM folders PREPEND "${BUILD_DESCRIPTION_ROOT}/")
   set(${var} ${folders} PARENT_SCOPE)
 endfunction()

@@ -34,8 +34,7 @@ set(LINUX_VERSION_SCRIPT "${PROJECT_SOURCE_DIR}/packaging/linux64.map")
 # them directly and the builds that compile them with other options (the
 # sanitizers).
 build_description_sources(LINUX_KERNEL_SOURCES ${LINUX_PLATFORM} k__vfir k__rsum KERNELS)
-build_description_includes(LINUX_KERNEL_INCLUDES ${LINUX_PLATFORM})
-list(REMOVE_ITEM LINUX_KERNEL_INCLUDES "${PROJECT_SOURCE_DIR}/plugins")
+build_description_includes(LINUX_KERNEL_INCLUDES ${LINUX_PLATFORM} KERNELS)
 # The test and benchmark builds of the kernels add what those force beside
 # the public entry's paths (the avx2Loads blocks) and the hooks their tests
 # use; no deliverable has them.

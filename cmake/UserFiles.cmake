@@ -1,13 +1,9 @@
 # The small functions beside the plug-ins in every folder of deliverables:
 # k__vfir_rsum_version.m (the version, from packaging/VERSION) and
 # k__vfir_rsum_selftest.m (both plug-ins on known inputs, PASS or FAIL).
-set(user_folders ${PLUGINS_DIST_DIR})
-if(PLUGINS_BUILD_OCTAVE)
-  list(APPEND user_folders ${PLUGINS_DIST_DIR}/octave)
-endif()
 set(version_files)
 set(selftest_files)
-foreach(folder ${user_folders})
+foreach(folder ${PLUGINS_USER_FOLDERS})
   list(APPEND version_files ${folder}/k__vfir_rsum_version.m)
   list(APPEND selftest_files ${folder}/k__vfir_rsum_selftest.m)
 endforeach()

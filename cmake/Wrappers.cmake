@@ -10,12 +10,8 @@ foreach(name vfirfilter runsum vfirstream runsumstream)
   list(APPEND WRAPPER_HELP_TEXTS ${PROJECT_SOURCE_DIR}/wrappers/${name}.m)
 endforeach()
 
-set(wrapper_folders ${PLUGINS_DIST_DIR})
-if(PLUGINS_BUILD_OCTAVE)
-  list(APPEND wrapper_folders ${PLUGINS_DIST_DIR}/octave)
-endif()
 set(wrapper_outputs)
-foreach(folder ${wrapper_folders})
+foreach(folder ${PLUGINS_USER_FOLDERS})
   foreach(file ${WRAPPER_FILES})
     add_custom_command(OUTPUT ${folder}/${file}
       COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/wrappers/${file} ${folder}/${file}

@@ -1,7 +1,6 @@
 // The walk of vfirAccumulate's register and vector paths through the
-// outputs, shared by every platform that has such paths (x86_64/ and
-// portable/ vfir_fast.cpp); a platform adds only its blocks of outputs side
-// by side.
+// outputs, shared by every platform that has such paths (x86_64/, aarch64/
+// and portable/); a platform adds only its blocks of outputs side by side.
 //
 // Each output's arithmetic is that of the plain loop: its sum starts from
 // Out[i], and its terms follow in ascending signal index, each one the
@@ -67,6 +66,12 @@ inline const double* rowStart(const Call& c, double select)
 inline Index tapStride(const Call& c)
 {
     return platform::tapStride(c.rows);
+}
+
+// Bank's address as the integer that vector code adds byte offsets to.
+inline long long bankAddress(const Call& c)
+{
+    return static_cast<long long>(reinterpret_cast<std::uintptr_t>(c.bank));
 }
 
 // Outputs begin .. end-1, one at a time, over the plain loop's term range of

@@ -34,12 +34,6 @@ namespace {
 
 using namespace vfir_blocks;
 
-// Bank's address as the integer that vector code adds byte offsets to.
-inline long long bankAddress(const Call& c)
-{
-    return static_cast<long long>(reinterpret_cast<std::uintptr_t>(c.bank));
-}
-
 // Lane l of vector v holds output i + 4v + l of a block of body outputs
 // from i.  The blocks differ in how they read each lane's tap.
 constexpr int avx2BlockSize = 16;

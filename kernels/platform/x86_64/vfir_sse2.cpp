@@ -102,12 +102,6 @@ struct Sse2TwoRowBankTaps {
     }
 };
 
-// Bank's address as the integer that vector code adds byte offsets to.
-inline long long bankAddress(const Call& c)
-{
-    return static_cast<long long>(reinterpret_cast<std::uintptr_t>(c.bank));
-}
-
 // Any rows: each lane's tap loaded from its own row.  The rows' addresses
 // are formed two at a time in vector registers and moved from there into
 // general registers (one at a time, with the scalar rules' checks, they
