@@ -110,23 +110,21 @@ function y = runsum (x, Width, Ahead)
   [n, c] = signalShape ('runsum', x);
 
   signals = reshape (x, n, c);
-  out = zeros (n, c);
-  for channel = 1:c
-    out(:, channel) = sumOne (real (signals(:, channel)), Width, Ahead);
-  end
+  out = sumChannels (real (signals), Width, Ahead);
   if ~isreal (x)
-    imaginary = zeros (n, c);
-    for channel = 1:c
-      imaginary(:, channel) = sumOne (imag (signals(:, channel)), Width, Ahead);
-    end
-    out = complex (out, imaginary);
+    out = complex (out, sumChannels (imag (signals), Width, Ahead));
   end
   y = reshape (out, size (x));
 end
 
-% One channel, into an output of its own: k__rsum overwrites its first
-% argument, takes N from its rows, and must not share it with the signal.
-function out = sumOne (signal, Width, Ahead)
-  out = zeros (numel (signal), 1);
-  k__rsum (out, signal, Width, Ahead, 1);
+% Each channel (column) of PART, into an output of its own: k__rsum
+% overwrites its first argument, takes N from its rows, and must not share
+% it with the signal.
+function out = sumChannels (part, Width, Ahead)
+  out = zeros (size (part));
+  for channel = 1:size (part, 2)
+    column = zeros (size (part, 1), 1);
+    k__rsum (column, part(:, channel), Width, Ahead, 1);
+    out(:, channel) = column;
+  end
 end

@@ -113,24 +113,21 @@ function y = vfirfilter (Bank, Select, x, Shift)
   else
     selectors = Select;
   end
-  out = zeros (n, c);
-  for channel = 1:c
-    out(:, channel) = filterOne (real (signals(:, channel)), Bank, selectors(:, channel), Shift);
-  end
+  out = filterChannels (real (signals), Bank, selectors, Shift);
   if ~isreal (x)
-    imaginary = zeros (n, c);
-    for channel = 1:c
-      imaginary(:, channel) = filterOne (imag (signals(:, channel)), Bank, ...
-                                         selectors(:, channel), Shift);
-    end
-    out = complex (out, imaginary);
+    out = complex (out, filterChannels (imag (signals), Bank, selectors, Shift));
   end
   y = reshape (out, size (x));
 end
 
-% One channel, into an output of its own: k__vfir adds into its first
-% argument and takes N from its columns, so the output is a fresh row.
-function out = filterOne (signal, Bank, selectors, Shift)
-  out = zeros (1, numel (signal));
-  k__vfir (out, signal, Bank, selectors, Shift);
+% Each channel (column) of PART with its column of selectors, into an
+% output of its own: k__vfir adds into its first argument and takes N from
+% its columns, so each output is a fresh row.
+function out = filterChannels (part, Bank, selectors, Shift)
+  out = zeros (size (part));
+  for channel = 1:size (part, 2)
+    column = zeros (1, size (part, 1));
+    k__vfir (column, part(:, channel), Bank, selectors(:, channel), Shift);
+    out(:, channel) = column;
+  end
 end
