@@ -211,7 +211,8 @@ BENCHMARK(BM_vfirSmall)
     ->Unit(benchmark::kMicrosecond);
 
 // The calls of the Octave per-call table: K = 3, A = 2, S = 1, random
-// selectors, N from 1 to 1024, every path forced beside the public entry:
+// selectors, N from 1 to 1024, each path the public entry may choose
+// forced beside it:
 // what a short frame costs beyond the host's own call.
 void BM_vfirCall(benchmark::State& state)
 {

@@ -12,6 +12,7 @@ import sys
 # a file written before it did.
 X86_64_PATHS = "plain,registers,sse2,avx2Loads,avx2"
 PATHS = {}
+RSUM_PATHS = {}  # the same for k__rsum's table ("rsum_paths")
 RUNS = {"0": "random selectors", "1": "runs of 64 to 256"}
 FAST = ()  # the kernel's paths other than plain, then the public entry
 
@@ -23,6 +24,10 @@ def name_paths(context):
     PATHS.clear()
     PATHS.update({str(k): name for k, name in enumerate(names)})
     PATHS.update({"-1": "public entry", "-2": "textbook"})
+    rsum = context.get("rsum_paths", "plain,registers").split(",")
+    RSUM_PATHS.clear()
+    RSUM_PATHS.update({str(k): name for k, name in enumerate(rsum)})
+    RSUM_PATHS["-1"] = "public entry"
     FAST = tuple(str(k) for k in range(1, len(names))) + ("-1",)
 
 
@@ -172,7 +177,8 @@ def main(path):
         if not sizes:
             return
         print(f"\n{title}")
-        print("  " + f"{'N':>6}" + "".join(f"{PATHS[p]:>14}" for p in paths))
+        names = RSUM_PATHS if "rsum" in prefix else PATHS
+        print("  " + f"{'N':>6}" + "".join(f"{names[p]:>14}" for p in paths))
         for n in sizes:
             times = [c(f"{prefix}path:{p}/N:{n}") for p in paths]
             line = "".join(f"{t * (n * 3 if 'vfir' in prefix else n) * 1e9:14.1f}"
@@ -192,7 +198,7 @@ def main(path):
             t = c(f"BM_rsum/path:{p}/width:{w}")
             if t is not None and floor:
                 ok = t / floor <= 1.05
-                check(f"Width {w}: {PATHS[p]} / latency floor", t / floor, ok,
+                check(f"Width {w}: {RSUM_PATHS[p]} / latency floor", t / floor, ok,
                       "<= 1.05" if p == "-1" else "", p == "-1")
     narrow, wide = c("BM_rsum/path:-1/width:3"), c("BM_rsum/path:-1/width:10000")
     if narrow and wide:

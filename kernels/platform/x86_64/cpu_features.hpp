@@ -1,7 +1,7 @@
 // What the x86-64 processor running this call offers beyond SSE2, asked
 // with cpuid and xgetbv.  No library, no constructor, no cached answer:
 // each call that wants to know asks again.  A hypervisor may trap cpuid
-// (about 0.9 us each on the machine the benchmarks ran on), so the check
+// (about 1 to 1.3 us each on the machine the benchmarks ran on), so the check
 // uses as few as it can and callers ask only when the answer can pay.
 #ifndef CPU_FEATURES_HPP
 #define CPU_FEATURES_HPP
