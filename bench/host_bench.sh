@@ -13,10 +13,6 @@
 #   BUILD_DIR=dir bench/host_bench.sh   build tree elsewhere (default: build/)
 #   PASSES=n ROUNDS=m bench/host_bench.sh   (defaults 5 and 11; fewer than four
 #                                       passes let a burst of load tip the ratios)
-#   CPU=n bench/host_bench.sh           every host on processor n (taskset): on a
-#                                       shared virtual machine the same run's time
-#                                       can move by half from one process to the
-#                                       next unpinned, by a few per cent pinned
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
@@ -47,21 +43,17 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 export TMPDIR="$out"  # Wine's server socket folder goes there, not into /tmp
 rounds=${ROUNDS:-11}
-pin=() where=""
-if [ -n "${CPU:-}" ]; then
-  pin=(taskset -c "$CPU") where=", all on processor $CPU"
-fi
 for pass in $(seq "${PASSES:-5}"); do
   for host in "${hosts[@]}"; do
     case $host in
-      linux) "${pin[@]}" "$build/bench/plugin_calls" "$dist" .mexa64 "$rounds" ;;
-      windows) (cd "$build/win64" && "${pin[@]}" "$wine" ./plugin_calls.exe "Z:${dist//\//\\}" .mexw64 \
+      linux) "$build/bench/plugin_calls" "$dist" .mexa64 "$rounds" ;;
+      windows) (cd "$build/win64" && "$wine" ./plugin_calls.exe "Z:${dist//\//\\}" .mexw64 \
                  "$rounds") | tr -d '\r' ;;
-      macos) "${pin[@]}" "$build/bench/plugin_calls_macho" "$dist" .mexmaci64 "$rounds" ;;
+      macos) "$build/bench/plugin_calls_macho" "$dist" .mexmaci64 "$rounds" ;;
     esac >"$out/$host.$pass"
   done
 done
-echo "== The same calls through each host ($(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)$where)"
+echo "== The same calls through each host ($(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg))"
 for line in "${skipped[@]}"; do
   echo "  $line"
 done
