@@ -4,8 +4,10 @@
 // and Width grow.  Compare speeds as ratios within one run;
 // bench/ratios.py turns the JSON output into the ratios against the targets.
 //
-// Counters: "per_term" (vfir) and "per_output" (rsum) are seconds of wall
-// time per term or per output, printed with SI prefixes (2.5n = 2.5 ns).
+// Counters: "per_term" (vfir) and "per_output" (rsum) are seconds of the
+// process's processor time (the CPU column, by which Google Benchmark
+// divides a rate counter; not the Time column's wall time) per term or per
+// output, printed with SI prefixes (2.5n = 2.5 ns).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -31,6 +31,9 @@ python3 bench/ratios.py "$json"
 echo
 echo "== Host level (Octave $(octave-cli --version | head -1 | awk '{print $NF}'), plug-ins from $dist/octave)"
 empty=$(cd "$build/bench/octave" && pwd)  # the plug-in that does nothing
-cd "$(mktemp -d)"
+# The session's working folder, of its own and removed afterwards.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
 octave-cli --norc --no-history --quiet --path "$dist/octave" --path "$empty" \
   "$OLDPWD/bench/octave_bench.m"

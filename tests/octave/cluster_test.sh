@@ -12,17 +12,28 @@
 # which listens on every address, can be reached only through the
 # namespace's own loopback, and every process left at the end is one of the
 # test's.  The server writes its pid file /tmp/.octave-<host>.pid and its
-# logs /tmp/octave_error-<host>*.log into the system's temporary folder,
-# whatever TMPDIR says; the host name is this run's own, and the test
-# removes those files.  Each process is stopped by its own id, and the whole
-# run is bounded in time.  Needs root (for the namespaces and to change
-# user: octave-pserver refuses to run as root); exits 77 (skipped) without.
+# logs /tmp/octave_error-<host>*.log into /tmp, whatever TMPDIR says: in the
+# mount namespace /tmp is a folder of the test's own (the folders the test
+# uses reachable through it at their own paths), and the machine's /tmp
+# must hold none of those files afterwards.  Each process is stopped by its
+# own id, and the whole run is bounded in time.  Needs root (for the
+# namespaces and to change user: octave-pserver refuses to run as root);
+# exits 77 (skipped) without.
 set -euo pipefail
 
 if [ "${1:-}" = --inside ]; then
   # In the namespaces: SOURCE_DIR WORK HOST
   src=$2 work=$3 host=$4
   here=$src/tests/octave
+  # /tmp of this namespace alone (unshare makes its mounts private): each of
+  # the test's folders that lies under the machine's /tmp is bound back to
+  # its path there first.
+  for dir in "$src" "$work"; do
+    case "$dir" in
+      /tmp/*) mkdir -p "$work/systmp/${dir#/tmp/}"; mount --bind "$dir" "$work/systmp/${dir#/tmp/}" ;;
+    esac
+  done
+  mount --rbind "$work/systmp" /tmp
   ip link set lo up
   echo "$host" > /proc/sys/kernel/hostname
   # The folder the client starts from exists for the server too, so the
@@ -65,13 +76,16 @@ if [ "$(id -u)" != 0 ] || ! command -v unshare > /dev/null || ! command -v setpr
 fi
 work=$(mktemp -d)
 host=plugins-cluster-$(basename "$work" | tr -dc 'a-zA-Z0-9')
+server_files() { ls -d "/tmp/.octave-$host.pid" "/tmp/octave_error-$host"*.log 2> /dev/null || true; }
 cleanup() {
   rm -rf "$work"
+  # Only if the namespace's /tmp failed to hold them.
   rm -f "/tmp/.octave-$host.pid" "/tmp/octave_error-$host.log" "/tmp/octave_error-${host}_"*.log
 }
 trap cleanup EXIT
 chmod 755 "$work"
-mkdir -p "$work/client" "$work/home/tmp" "$work/tasks" "$work/client-home" "$work/tmp"
+mkdir -p "$work/client" "$work/home/tmp" "$work/tasks" "$work/client-home" "$work/tmp" "$work/systmp"
+chmod 1777 "$work/systmp"
 chown -R nobody "$work/home"
 export TMPDIR=$work/tmp
 cp "$src/tests/octave/filter_task.m" "$work/tasks/"
@@ -87,8 +101,10 @@ chmod -R a+rX "$work"
 rc=0
 timeout --kill-after=10 300 unshare --pid --fork --kill-child --mount-proc --net --uts --mount \
   "$0" --inside "$src" "$work" "$host" || rc=$?
-for f in "/tmp/.octave-$host.pid" "/tmp/octave_error-$host.log" "/tmp/octave_error-${host}_"*.log; do
-  [ -e "$f" ] && echo "removing the server's $f"
-done
+left=$(server_files)
+if [ -n "$left" ]; then
+  echo "FAIL: the server wrote into the machine's /tmp:" $left
+  [ $rc != 0 ] || rc=1
+fi
 [ $rc = 0 ] && echo "cluster: ok"
 exit $rc

@@ -133,6 +133,12 @@ octave --eval "use_prefix; pkg test k__vfir_rsum" > pkgtest.txt 2>&1 || true
 cat pkgtest.txt
 grep -Eq '^ +PASS +[1-9][0-9]*$' pkgtest.txt && grep -Eq '^ +FAIL +0$' pkgtest.txt \
   || { echo "FAIL: pkg test k__vfir_rsum"; failed=1; }
+# The totals alone would pass with a file of test blocks left out of the
+# package: each one must have run, every block passing.
+for tst in "$here"/*-tst; do
+  grep -Eq "/$(basename "$tst") +pass +([0-9]+)/\\1 *$" pkgtest.txt \
+    || { echo "FAIL: pkg test did not pass every block of $(basename "$tst")"; failed=1; }
+done
 
 for plugin in k__vfir k__rsum wrappers; do
   octave --path "$here" --eval "use_prefix; pkg load k__vfir_rsum; source('$here/test_$plugin.m')" \

@@ -12,9 +12,23 @@ function out = fresh(values)
   end
 end
 
+% Whether GOT and EXPECTED are the same: where either is a double array,
+% both are, of one size and complexity, with the same bits (-0 and NaN
+% payloads included, which isequaln does not tell apart); otherwise equal.
+function same = same_values(got, expected)
+  if isa(got, 'double') || isa(expected, 'double')
+    bits = @(v) typecast([real(v(:)); imag(v(:))], 'uint64');
+    same = isa(got, 'double') && isa(expected, 'double') ...
+           && isequal(size(got), size(expected)) && iscomplex(got) == iscomplex(expected) ...
+           && isequal(bits(got), bits(expected));
+  else
+    same = isequal(got, expected);
+  end
+end
+
 % Runs one row {name, expected, Out, args...}: EXPECTED is the values Out
-% must hold afterwards, or the message that must refuse the call (Out then
-% unchanged).  Returns the number of failures (0 or 1).
+% must hold afterwards, bit for bit, or the message that must refuse the
+% call (Out then unchanged).  Returns the number of failures (0 or 1).
 function failed = run_row(plugin, row)
   name = row{1};
   expected = row{2};
@@ -35,7 +49,7 @@ function failed = run_row(plugin, row)
     if !ok
       printf('FAIL %s: %s: message "%s", expected "%s"\n', plugin, name, message, expected);
       failed = 1;
-    elseif !isequaln(out, before)
+    elseif !same_values(out, before)
       printf('FAIL %s: %s: refused call changed Out\n', plugin, name);
       failed = 1;
     end
@@ -43,7 +57,7 @@ function failed = run_row(plugin, row)
     if !isempty(message)
       printf('FAIL %s: %s: refused with "%s"\n', plugin, name, message);
       failed = 1;
-    elseif !isequaln(out(:)', expected(:)')
+    elseif !same_values(out(:)', expected(:)')
       printf('FAIL %s: %s: Out is [%s], expected [%s]\n', plugin, name, ...
              num2str(out(:)', 17), num2str(expected(:)', 17));
       failed = 1;
@@ -75,7 +89,7 @@ function failed = expect_error(name, call, expected)
 end
 
 function failed = expect_equal(name, got, expected)
-  failed = !isequaln(got, expected);
+  failed = !same_values(got, expected);
   if failed
     printf('FAIL %s: [%s], expected [%s]\n', name, num2str(got(:)', 17), num2str(expected(:)', 17));
   end

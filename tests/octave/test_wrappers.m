@@ -67,7 +67,7 @@ end
 
 % Causal FIR of one row by filter, moved by SHIFT as k__vfir moves it:
 % output i is sample i + SHIFT of the convolution, zeros past either end.
-% Adding +0 makes a -0 of filter's +0 (a sum of -0 terms, or the zeros past
+% Adding +0 makes a +0 of filter's -0 (a sum of -0 terms, or the zeros past
 % the end times a negative tap) and changes nothing else.
 function out = filter_shifted(b, x, shift)
   n = numel(x);
