@@ -1,8 +1,9 @@
 // The same calls of the built plug-ins, timed through a host: on Linux the
 // .mexa64 files loaded with the stand-in host libraries, on 64-bit Windows
-// (under Wine) the .mexw64 files with the stand-in DLLs.  The two
-// deliverables run the same kernel code, so their times per call should
-// agree; bench/wine_bench.sh runs both and prints the ratios.
+// (under Wine) the .mexw64 files with the stand-in DLLs, and on Linux again
+// the .mexmaci64 files through the Mach-O test loader (plugin_calls_macho).
+// The three deliverables run the same x86-64 kernel code, so their times per
+// call should agree; bench/host_bench.sh runs all three and prints the ratios.
 //
 //   plugin_calls DIST_DIR SUFFIX ROUNDS
 //
@@ -16,36 +17,11 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 #include "bench_data.hpp"
 #include "hostmodel.hpp"
+#include "plugin_entry.hpp"
 
 namespace {
-
-standin::MexFunction loadEntry(const std::string& path)
-{
-#ifdef _WIN32
-    const HMODULE module = LoadLibraryA(path.c_str());
-    if (module == nullptr)
-        return nullptr;
-    return reinterpret_cast<standin::MexFunction>(
-        reinterpret_cast<void*>(GetProcAddress(module, "mexFunction")));
-#else
-    void* const handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr)
-        return nullptr;
-    return reinterpret_cast<standin::MexFunction>(dlsym(handle, "mexFunction"));
-#endif
-}
 
 using bench_data::normalSamples;
 using bench_data::selectors;
@@ -91,8 +67,8 @@ int main(int argc, char** argv)
     }
     const std::string dist = argv[1], suffix = argv[2];
     const int rounds = std::max(1, std::atoi(argv[3]));
-    const standin::MexFunction vfir = loadEntry(dist + "/k__vfir" + suffix);
-    const standin::MexFunction rsum = loadEntry(dist + "/k__rsum" + suffix);
+    const standin::MexFunction vfir = pluginEntry(dist + "/k__vfir" + suffix);
+    const standin::MexFunction rsum = pluginEntry(dist + "/k__rsum" + suffix);
     if (vfir == nullptr || rsum == nullptr) {
         std::fprintf(stderr, "plugin_calls: cannot load the plug-ins from %s\n", dist.c_str());
         return 1;

@@ -2,7 +2,8 @@
 # Builds the kernels' benchmark and the Octave plug-ins (Release) and runs
 # both benchmarks: the kernels on every path (Google Benchmark; the ratios
 # against the targets follow its table), then the host-level comparison in
-# Octave.
+# Octave.  The plug-ins' calls through the Linux, Windows and macOS hosts
+# are bench/host_bench.sh's.
 #   bench/run.sh                      as described
 #   bench/run.sh --benchmark_filter=BM_rsum    extra options for kernel_bench
 #   BUILD_DIR=dir bench/run.sh        build tree elsewhere (default: build/)

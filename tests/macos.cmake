@@ -30,7 +30,7 @@ endforeach()
 # take the SSE2 path: one without AVX, one whose highest basic leaf is below
 # the one that reports AVX2.
 add_executable(macho_host ${TESTS_DIR}/macos/macho_host.cpp ${TESTS_DIR}/macos/macho_loader.cpp
-  ${STANDIN_DIR}/call_longjmp.cpp)
+  ${TESTS_DIR}/macos/standin_dylibs.cpp ${STANDIN_DIR}/call_longjmp.cpp)
 target_include_directories(macho_host PRIVATE ${TESTS_DIR}/macos
   ${PROJECT_SOURCE_DIR}/kernels/platform/x86_64)
 target_compile_options(macho_host PRIVATE ${KERNEL_TEST_OPTIONS} -Wall -Wextra)

@@ -18,7 +18,6 @@
 // .mexa64 files give the same bits.  One line per failed check, then a
 // summary; the exit status is 1 if any check failed.
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "../host_tables.hpp"
 #include "hostmodel.hpp"
 #include "macho_loader.hpp"
+#include "standin_dylibs.hpp"
 #include "sweep_calls.hpp"
 
 namespace {
@@ -38,36 +38,6 @@ using cases::GatewayCase;
 
 using host_checks::Report;
 using host_checks::runTable;
-
-// The system's lazy binder, which the plug-ins' stubs would call for an
-// import not yet bound; the loader binds every import before the first
-// call, so reaching it is a fault.
-extern "C" void lazyBinderCalled()
-{
-    std::fprintf(stderr, "macho_host: a plug-in called dyld_stub_binder\n");
-    std::abort();
-}
-
-template <typename F>
-void* address(F* function)
-{
-    return reinterpret_cast<void*>(function);
-}
-
-std::vector<macho::Library> standinLibraries()
-{
-    return {{"@rpath/libmx.dylib",
-             {{"_mxGetPr", address(mxGetPr)},
-              {"_mxGetM", address(mxGetM)},
-              {"_mxGetN", address(mxGetN)},
-              {"_mxGetNumberOfElements", address(mxGetNumberOfElements)},
-              {"_mxGetScalar", address(mxGetScalar)},
-              {"_mxIsDouble", address(mxIsDouble)},
-              {"_mxIsComplex", address(mxIsComplex)},
-              {"_mxIsSparse", address(mxIsSparse)}}},
-            {"@rpath/libmex.dylib", {{"_mexErrMsgTxt", address(mexErrMsgTxt)}}},
-            {"/usr/lib/libSystem.B.dylib", {{"dyld_stub_binder", address(lazyBinderCalled)}}}};
-}
 
 }  // namespace
 
@@ -92,7 +62,7 @@ int main(int argc, char** argv)
     };
     const Tables tables[] = {{"k__vfir", cases::vfirCases(), sweep::vfirCalls()},
                              {"k__rsum", cases::rsumCases(), sweep::rsumCalls()}};
-    const std::vector<macho::Library> libraries = standinLibraries();
+    const std::vector<macho::Library> libraries = macho::standinDylibs();
     for (const Tables& t : tables) {
         const std::string name = t.name;
         // Each import resolves only from the library it names: with the
