@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Reads kernel_bench's JSON output and prints the ratios the targets name,
-from the medians of one run, and the tables of cost per term or output.
+from the fastest repetition of each benchmark in one run, and the tables of
+cost per term or output.
 
     bench/ratios.py kernel_bench.json
 """
@@ -36,12 +37,16 @@ def number(name):
     return next((k for k, v in PATHS.items() if v == name), "")
 
 def load(path):
-    """Per benchmark name (without the aggregate suffix): its median, or its
-    only run when there were no repetitions."""
+    """Per benchmark name (without the aggregate suffix): its fastest
+    repetition.  The loops measured do the same work every time, so load on
+    the machine only ever adds to a repetition's time: the fastest is the
+    truest, and the repetitions of all benchmarks are interleaved, so each
+    had the same chances.  A file written with aggregates only gives its
+    medians."""
     with open(path) as f:
         data = json.load(f)
     name_paths(data.get("context", {}))
-    medians, singles = {}, {}
+    fastest, medians = {}, {}
     for b in data["benchmarks"]:
         if b.get("error_occurred"):
             continue
@@ -49,8 +54,15 @@ def load(path):
         if b.get("aggregate_name") == "median":
             medians[name] = b
         elif b.get("run_type", "iteration") == "iteration":
-            singles.setdefault(name, b)
-    return {**singles, **medians}
+            if name not in fastest or time_of(b) < time_of(fastest[name]):
+                fastest[name] = b
+    return {**medians, **fastest}
+
+
+def time_of(b):
+    """What a repetition's speed is judged by: its cost per term or output,
+    else its time."""
+    return cost(b) if cost(b) is not None else b["real_time"]
 
 
 def cost(b):
@@ -118,7 +130,7 @@ def main(path):
     def c(name):
         return cost(r[name]) if name in r else None
 
-    print("Ratios within this run (medians); yardsticks: plain = the per-term loop,")
+    print("Ratios within this run (fastest repetitions); yardsticks: plain = the per-term loop,")
     print("textbook = the textbook loop (-O2, no vectorisation), avx2Loads = the AVX2")
     print("blocks that load each lane's tap, one-row blocks of sixteen")
     print("\nvfir, N = 2^20, K = 32, A = 8, S = 15:")
