@@ -35,6 +35,29 @@ struct Ops {
     }
 };
 
+// v as a value the compiler knows nothing of, for blocks whose register
+// plan it would otherwise undo: it can neither recompute v where it is
+// used (clang redoes a compare inside the tap loop rather than keep its
+// result) nor fold the operations that made v into their user (clang
+// turns a broadcast and a blend back into the 128-bit insert they
+// replace).  It costs no instruction.
+inline __m256d opaque(__m256d v)
+{
+    __asm__("" : "+x"(v));
+    return v;
+}
+
+// The same for an address: a pointer whose offsets from it the compiler
+// may not split into one induction variable each (clang turns eight loads
+// at offsets from one column, in a tap loop unrolled four times, into
+// thirty-two pointers, which then live in stack slots, one reload for every
+// tap it loads).
+inline const double* opaque(const double* p)
+{
+    __asm__("" : "+r"(p));
+    return p;
+}
+
 // The selector rules for the four selectors of a vector, as the SSE2 ones
 // (sse2_ops.hpp) for two.
 inline __m256d namesRowLanes(__m256d select, std::int32_t A)

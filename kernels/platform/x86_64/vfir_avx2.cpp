@@ -160,7 +160,8 @@ inline __m256d lanesBesidePermutes(const double* p0, const double* p1, const dou
                                         const double* p3)
 {
     const __m128d low = _mm_loadh_pd(_mm_load_sd(p0), p1);
-    const __m256d high = _mm256_blend_pd(_mm256_broadcast_sd(p2), _mm256_broadcast_sd(p3), 0x8);
+    const __m256d high = _mm256_blend_pd(avx2::opaque(_mm256_broadcast_sd(p2)),
+                                         avx2::opaque(_mm256_broadcast_sd(p3)), 0x8);
     return _mm256_blend_pd(_mm256_castpd128_pd256(low), high, 0xC);
 }
 
@@ -190,18 +191,16 @@ struct BankColumnTaps {
     const double* bank;
     __m256i upperRows;  // the second vector's lanes that lie in the column
     __m256i picks[V];
-    const double* rowsOf[4 * V];
+    Index rowBases[4 * V];  // the loading vectors' lanes' rows, as offsets in a column
     inline BankColumnTaps(const Call& c, Index i) : bank(c.bank)
     {
         upperRows =
             _mm256_cmpgt_epi64(_mm256_set1_epi64x(c.rows - 4), _mm256_setr_epi64x(0, 1, 2, 3));
-        const __m256i bankBytes = _mm256_set1_epi64x(bankAddress(c));
 #pragma GCC unroll 8
         for (int v = 0; v < V; ++v) {
             const __m256i bases = rowBasesOf(c.select + i + 4 * v);
             if (loads(v)) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(rowsOf + 4 * v),
-                                    _mm256_add_epi64(bankBytes, _mm256_slli_epi64(bases, 3)));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(rowBases + 4 * v), bases);
             } else {
                 const __m256i low = _mm256_slli_epi64(bases, 1);
                 const __m256i high = _mm256_add_epi64(low, _mm256_set1_epi64x(1));
@@ -211,24 +210,26 @@ struct BankColumnTaps {
         }
     }
     struct Column {
-        Index tap;
+        const double* k;  // the column: row r's tap at k[r]
         __m256d low, high;
     };
     inline Column column(Index tap) const
     {
-        const double* const k = bank + tap;
+        // The loading lanes' addresses are k plus their rows, eight row
+        // offsets and one pointer in registers.
+        const double* const k = loaded != 0u ? avx2::opaque(bank + tap) : bank + tap;
         const __m256d low = rows == BankColumn::threeRows
                                 ? _mm256_maskload_pd(k, _mm256_set_epi64x(0, -1, -1, -1))
                                 : _mm256_loadu_pd(k);
         if (twoVectors)
-            return {tap, low, _mm256_maskload_pd(k + 4, upperRows)};
-        return {tap, low, low};
+            return {k, low, _mm256_maskload_pd(k + 4, upperRows)};
+        return {k, low, low};
     }
     inline __m256d lane(const Column& k, int v) const
     {
         if (loads(v))
-            return lanesBesidePermutes(rowsOf[4 * v] + k.tap, rowsOf[4 * v + 1] + k.tap,
-                                       rowsOf[4 * v + 2] + k.tap, rowsOf[4 * v + 3] + k.tap);
+            return lanesBesidePermutes(k.k + rowBases[4 * v], k.k + rowBases[4 * v + 1],
+                                       k.k + rowBases[4 * v + 2], k.k + rowBases[4 * v + 3]);
         const __m256d low =
             _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(k.low), picks[v]));
         if (!twoVectors)
@@ -294,7 +295,7 @@ inline void avx2TwoRows(const Call& c, Index i, const Selectors16* s, __m256d la
                        {}};
 #pragma GCC unroll 8
     for (int v = 0; v < V; ++v)
-        taps.takesSecond[v] = _mm256_cmp_pd(s[v / 4].v[v % 4], last, _CMP_EQ_OQ);
+        taps.takesSecond[v] = avx2::opaque(_mm256_cmp_pd(s[v / 4].v[v % 4], last, _CMP_EQ_OQ));
     avx2Outputs<V>(c, i, taps);
 }
 
