@@ -99,11 +99,16 @@ std::vector<GatewayCase> vfirCalls()
 
     // Calls long enough for the widest vector path of the public entry (on
     // x86-64 the AVX2 path, where the processor has it, from 24,576 body
-    // terms; these have about 130,000): a bank of one row, of up to four,
-    // of up to eight and of more, selected in runs and at random, with a NaN
-    // and an infinite sample in the random ones.
-    const int longN = 4096, longK = 32;
-    for (int rows : {1, 4, 8, 16}) {
+    // terms; these have 110,000 to 130,000): a bank of one row, of two, of
+    // up to four, of five to eight and of more, selected in runs and at
+    // random, with a NaN and an infinite sample in the random ones.  Some
+    // tap counts leave a remainder after a tap loop unrolled four times.
+    const int longN = 4096;
+    const struct {
+        int rows, taps;
+    } longBanks[] = {{1, 32}, {2, 32}, {4, 32}, {5, 27}, {7, 30}, {8, 32}, {16, 32}};
+    for (const auto& shape : longBanks) {
+        const int rows = shape.rows, longK = shape.taps;
         for (bool runs : {true, false}) {
             const int shift = values.below(longK);
             std::vector<double> out = values.take(longN);

@@ -58,6 +58,17 @@ inline const double* opaque(const double* p)
     return p;
 }
 
+// Whether the block that mixes loading lanes with permutes unrolls its tap
+// loop four times.  GCC's code gains from it.  Clang's unrolled loop keeps
+// the four steps' column pointers at once and spills the row offsets
+// beside them, one reload per tap it loads; its loop as written keeps all
+// of them in registers and runs faster than its unrolled one.
+#ifdef __clang__
+constexpr bool unrollMixedTaps = false;
+#else
+constexpr bool unrollMixedTaps = true;
+#endif
+
 // The selector rules for the four selectors of a vector, as the SSE2 ones
 // (sse2_ops.hpp) for two.
 inline __m256d namesRowLanes(__m256d select, std::int32_t A)

@@ -314,12 +314,16 @@ inline void avx2FromColumns(const Call& c, Index i)
         avx2Outputs<V>(c, i, BankColumnTaps<V, loaded, BankColumn::fourRows>(c, i));
 }
 
-// Sixteen outputs from i, A from 5 to 8: vectors 0 and 2 pick each lane's
-// tap from Bank's column, vectors 1 and 3 load it from its row.
-__attribute__((noinline)) void avx2UpToEightRows(const Call& c, Index i)
+// `blocks` blocks of sixteen outputs from i, A from 5 to 8: in each,
+// vectors 0 and 2 pick each lane's tap from Bank's column, vectors 1 and 3
+// load it from its row.  One call serves both halves of thirty-two outputs:
+// under the 64-bit Windows convention every call saves and restores the
+// ten vector registers (xmm6 .. xmm15) the block uses.
+__attribute__((noinline)) void avx2UpToEightRows(const Call& c, Index i, int blocks)
 {
     using Taps = BankColumnTaps<4, 0xAu, BankColumn::upToEightRows>;
-    avx2Outputs<4, Taps, true>(c, i, Taps(c, i));
+    for (int b = 0; b < blocks; ++b, i += avx2BlockSize)
+        avx2Outputs<4, Taps, avx2::unrollMixedTaps>(c, i, Taps(c, i));
 }
 
 // Thirty-two outputs from i whose first `firstCount` (1 .. 31) selectors
@@ -491,9 +495,7 @@ __attribute__((always_inline)) inline bool runAvx2Block(const Call& c, Index i,
             avx2FromColumns<4>(c, i);
         return true;
     case Avx2Block::columnAndRows:
-        avx2UpToEightRows(c, i);
-        if (spans32)
-            avx2UpToEightRows(c, i + avx2BlockSize);
+        avx2UpToEightRows(c, i, spans32 ? 2 : 1);
         return true;
     case Avx2Block::eachRow:
         avx2EachRow(c, i);
