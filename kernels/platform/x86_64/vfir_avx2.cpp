@@ -215,8 +215,8 @@ struct BankColumnTaps {
     };
     inline Column column(Index tap) const
     {
-        // The loading lanes' addresses are k plus their rows, eight row
-        // offsets and one pointer in registers.
+        // The loading lanes' addresses are k plus their rows' offsets: the
+        // offsets and this one pointer stay in registers.
         const double* const k = loaded != 0u ? avx2::opaque(bank + tap) : bank + tap;
         const __m256d low = rows == BankColumn::threeRows
                                 ? _mm256_maskload_pd(k, _mm256_set_epi64x(0, -1, -1, -1))
