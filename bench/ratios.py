@@ -134,8 +134,11 @@ def main(path):
     print("textbook = the textbook loop (-O2, no vectorisation), avx2Loads = the AVX2")
     print("blocks that load each lane's tap, one-row blocks of sixteen")
     print("\nvfir, N = 2^20, K = 32, A = 8, S = 15:")
-    for runs, target in (("0", 3.0), ("1", 10.0)):
+    # The public entry's goals over the plain loop and the textbook loop.
+    goals = {("0", "0"): 3.0, ("0", "-2"): 4.5, ("1", "0"): 10.0, ("1", "-2"): 12.0}
+    for runs in ("0", "1"):
         for yardstick in ("0", "-2"):
+            target = goals[runs, yardstick]
             base = c(f"BM_vfir/path:{yardstick}/runs:{runs}")
             if base is None:
                 continue
@@ -144,7 +147,7 @@ def main(path):
                 if fast is None:
                     continue
                 label = f"{RUNS[runs]}: {PATHS[yardstick]} / {PATHS[p]}"
-                judged = p == "-1" and yardstick == "0"
+                judged = p == "-1"
                 check(label, base / fast, base / fast >= target, f">= {target:g}" if judged else "",
                       judged)
         loads = c(f"BM_vfir/path:{number('avx2Loads')}/runs:{runs}")

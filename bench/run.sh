@@ -8,6 +8,8 @@
 #   bench/run.sh --benchmark_filter=BM_rsum    extra options for kernel_bench
 #   BUILD_DIR=dir bench/run.sh        build tree elsewhere (default: build/)
 #   REPETITIONS=n bench/run.sh        repetitions per benchmark (default 5)
+#   CPU=n bench/run.sh                the processor the kernels' benchmark is
+#                                     pinned to (default the last; CPU= pins none)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
@@ -16,15 +18,22 @@ cmake --build "$build" --target kernel_bench k__vfir_octave k__rsum_octave k__em
 dist=$(sed -n 's/^PLUGINS_DIST_DIR:PATH=//p' "$build/CMakeCache.txt")
 json="$build/bench/kernel_bench.json"
 
-echo "== Kernels (Google Benchmark; $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg))"
+# Pinned to one processor: moved between processors by the scheduler, the
+# same loop's repetitions vary far more on this kind of shared machine.
+cpu=${CPU-$(($(nproc) - 1))}
+pin=()
+if [ -n "$cpu" ] && command -v taskset >/dev/null; then
+  pin=(taskset -c "$cpu")
+fi
+echo "== Kernels (Google Benchmark; $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)${pin:+, pinned to processor $cpu})"
 # The table shows each benchmark's median over the repetitions; the JSON
-# file keeps every aggregate.
+# file keeps every repetition, and the ratios take each benchmark's fastest.
 # Repetitions interleaved in random order, so that a burst of load on the
 # shared machine falls on every benchmark alike.
-"$build/bench/kernel_bench" --benchmark_repetitions="${REPETITIONS:-5}" \
-  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true --benchmark_out="$json" \
-  --benchmark_out_format=json "$@" | grep -vE '_(mean|stddev|cv) '
-echo "(all aggregates in $json)"
+"${pin[@]}" "$build/bench/kernel_bench" --benchmark_repetitions="${REPETITIONS:-5}" \
+  --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
+  --benchmark_out="$json" --benchmark_out_format=json "$@" | grep -vE '_(mean|stddev|cv) '
+echo "(every repetition in $json)"
 echo
 python3 bench/ratios.py "$json"
 
