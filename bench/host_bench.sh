@@ -81,4 +81,3 @@ for k, host in enumerate(sys.argv[2:]):
         verdict = ("within 10%" if abs(o / t - 1) <= 0.10 else "NOT within 10%") if big else "(host call)"
         print(f"  {name:<36}{t / 1e3:11.2f}{o / 1e3:12.2f}{o / t:13.3f}   {verdict}")
 PY
-rm -r "$out"

@@ -19,16 +19,20 @@ FAST = ()  # the kernel's paths other than plain, then the public entry
 
 
 def name_paths(context):
-    """Fills PATHS and FAST from the table the benchmark ran."""
+    """Fills PATHS, RSUM_PATHS and FAST from the tables the benchmark ran."""
     global FAST
-    names = context.get("vfir_paths", X86_64_PATHS).split(",")
+
+    def numbered(paths, default):
+        """The benchmark's path numbers (places in the table, -1 the public
+        entry) to the names of the table it recorded under `paths`."""
+        names = context.get(paths, default).split(",")
+        return names, {**{str(k): name for k, name in enumerate(names)}, "-1": "public entry"}
+
+    names, table = numbered("vfir_paths", X86_64_PATHS)
     PATHS.clear()
-    PATHS.update({str(k): name for k, name in enumerate(names)})
-    PATHS.update({"-1": "public entry", "-2": "textbook"})
-    rsum = context.get("rsum_paths", "plain,registers").split(",")
+    PATHS.update(table, **{"-2": "textbook"})
     RSUM_PATHS.clear()
-    RSUM_PATHS.update({str(k): name for k, name in enumerate(rsum)})
-    RSUM_PATHS["-1"] = "public entry"
+    RSUM_PATHS.update(numbered("rsum_paths", "plain,registers")[1])
     FAST = tuple(str(k) for k in range(1, len(names))) + ("-1",)
 
 

@@ -9,7 +9,8 @@
 #   BUILD_DIR=dir bench/run.sh        build tree elsewhere (default: build/)
 #   REPETITIONS=n bench/run.sh        repetitions per benchmark (default 5)
 #   CPU=n bench/run.sh                the processor the kernels' benchmark is
-#                                     pinned to (default the last; CPU= pins none)
+#                                     pinned to (default the last this process
+#                                     may run on; CPU= pins none)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
@@ -20,7 +21,7 @@ json="$build/bench/kernel_bench.json"
 
 # Pinned to one processor: moved between processors by the scheduler, the
 # same loop's repetitions vary far more on this kind of shared machine.
-cpu=${CPU-$(($(nproc) - 1))}
+cpu=${CPU-$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')}
 pin=()
 if [ -n "$cpu" ] && command -v taskset >/dev/null; then
   pin=(taskset -c "$cpu")
