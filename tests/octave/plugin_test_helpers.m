@@ -12,6 +12,15 @@ function out = fresh(values)
   end
 end
 
+% The frames recipe of help NAME, as printed there: from its line that
+% starts with FIRST to the next line "end", or '' if it is not found.
+function recipe = help_recipe(name, first)
+  lines = strtrim(strsplit(evalc(['help ' name]), "\n"));
+  from = find(strncmp(lines, first, numel(first)), 1);
+  to = from - 1 + find(strcmp(lines(from:end), 'end'), 1);
+  recipe = strjoin(lines(from:to), "\n");
+end
+
 % Whether GOT and EXPECTED are the same: where either is a double array,
 % both are, of one size and complexity, with the same bits (-0 and NaN
 % payloads included, which isequaln does not tell apart); otherwise equal.

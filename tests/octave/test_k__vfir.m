@@ -11,15 +11,6 @@ function add_ramp(out)
   k__vfir(out, [1 2 3], 1, [1 1 1], 0);
 end
 
-% The frames recipe of the help text, as printed there (from its line
-% "M = numel(x); ..." to its "end"), or '' if it is not found.
-function recipe = frames_recipe()
-  lines = strtrim(strsplit(evalc('help k__vfir'), "\n"));
-  from = find(strncmp(lines, 'M = numel(x);', 13), 1);
-  to = from - 1 + find(strcmp(lines(from:end), 'end'), 1);
-  recipe = strjoin(lines(from:to), "\n");
-end
-
 % RECIPE run on the signal X, computing y = zeros(1, numel(X)) followed by
 % k__vfir(y, X, BANK, SEL, S) L outputs at a time.
 function y = vfir_in_frames(recipe, x, bank, sel, S, L)
@@ -142,7 +133,7 @@ failed += expect_equal('Out as a function argument: the caller''s array changed'
 % against one call on the whole signal, bit for bit, for frames shorter
 % than, equal to and longer than the filter, shifts from behind the filter
 % to beyond it, and a last frame that is cut short or is the whole signal.
-recipe = frames_recipe();
+recipe = help_recipe('k__vfir', 'M = numel(x);');
 if isempty(strfind(recipe, 'k__vfir(o, x(from:to), bank, sel(from:to), S);'))
   printf('FAIL help k__vfir: no frames recipe found, got "%s"\n', recipe);
   failed += 1;

@@ -97,14 +97,6 @@ function y = in_blocks(stream, state, x, sel, longest)
   y = [y; stream(state)(:)];
 end
 
-% The frames recipe of help runsum, as printed there, or '' if not found.
-function recipe = runsum_frames_recipe()
-  lines = strtrim(strsplit(evalc('help runsum'), "\n"));
-  from = find(strncmp(lines, 'N = numel(x);', 13), 1);
-  to = from - 1 + find(strcmp(lines(from:end), 'end'), 1);
-  recipe = strjoin(lines(from:to), "\n");
-end
-
 function y = runsum_in_frames(recipe, x, W, A, L)
   eval(recipe);
 end
@@ -394,7 +386,7 @@ failed += expect_bits('runsumstream: the end after a scalar block', runsumstream
 % Frames restart the recursion: the recipe of help runsum gives the window
 % sums within rounding, and a NaN reaches no further than the frame after
 % it, where one call carries it to the end and movsum keeps it to WIDTH.
-recipe = runsum_frames_recipe();
+recipe = help_recipe('runsum', 'N = numel(x);');
 if isempty(strfind(recipe, 'o = runsum(x(from:to), W, A);'))
   printf('FAIL help runsum: no frames recipe found, got "%s"\n', recipe);
   failed += 1;
