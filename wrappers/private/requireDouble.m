@@ -1,10 +1,10 @@
-function requireDouble (caller, name, value, complexAllowed)
+function requireDouble (caller, name, value, complexAllowed, singleAllowed)
 % Refuses VALUE, the argument NAME of CALLER, unless it is a full double
-% vector or matrix, and real unless COMPLEXALLOWED.  No class is converted
-% quietly: a char '0' would act as 48, a logical or integer array would
-% carry its class into the arithmetic, and a single array would be rounded
-% to double on the way in and its result rounded back.
-  if ~isa (value, 'double')
+% vector or matrix (or single, if SINGLEALLOWED), and real unless
+% COMPLEXALLOWED.  No other class is converted quietly: a char '0' would
+% act as 48, and a logical or integer array would carry its class into the
+% arithmetic.
+  if ~(isa (value, 'double') || (nargin > 4 && singleAllowed && isa (value, 'single')))
     error ([caller ':class'], '%s: %s must be double, not %s', caller, name, class (value));
   end
   if issparse (value)
