@@ -30,6 +30,10 @@ endif()
 add_test(NAME document_links COMMAND ${Python3_EXECUTABLE}
   ${TESTS_DIR}/document_links.py ${PROJECT_SOURCE_DIR} README.md docs bench/RESULTS.md)
 set_tests_properties(document_links PROPERTIES LABELS distribution)
+# The link check itself, on small pages that must pass or fail.
+add_test(NAME document_links_cases COMMAND ${Python3_EXECUTABLE}
+  ${TESTS_DIR}/document_links_cases.py)
+set_tests_properties(document_links_cases PROPERTIES LABELS distribution)
 
 # Every message of the gateways, quoted word for word in the help texts and
 # the page of error messages.
