@@ -5,9 +5,11 @@
 # the Octave builds in octave/, the help texts with the folder help
 # (Contents.m, and the same text as k__vfir_rsum.m), the version and
 # self-test functions in both folders, the wrappers (wrappers/, in both
-# folders), LICENSE, README.md, NEWS, CITATION.cff, INSTALL.txt and
-# SHA256SUMS (the SHA-256 of every other file, as "sha256sum -c" reads it),
-# all in one folder k__vfir_rsum-<version>/.
+# folders), LICENSE, README.md, NEWS, CITATION.cff, the pages and figures
+# of docs/ and bench/RESULTS.md (which the README links, so that its links
+# resolve inside the archive), INSTALL.txt and SHA256SUMS (the SHA-256 of
+# every other file, as "sha256sum -c" reads it), all in one folder
+# k__vfir_rsum-<version>/.
 # The version is packaging/VERSION.  Beside it the Octave package
 # k__vfir_rsum-<version>.tar.gz, which "pkg install" builds from the sources
 # (scripts/make_octave_package.sh), and the source archive
@@ -92,9 +94,12 @@ trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/$name/octave"
 for f in "${files[@]}"; do mkdir -p "$(dirname "$stage/$name/$f")"; cp "$dist/$f" "$stage/$name/$f"; done
 sed "s/@VERSION@/$version/g" "$root/packaging/INSTALL.txt" > "$stage/$name/INSTALL.txt"
-# The documents, from the sources.
-documents=(LICENSE README.md NEWS CITATION.cff)
-for f in "${documents[@]}"; do cp "$root/$f" "$stage/$name/$f"; done
+# The documents, from the sources: the guide and every page and figure it
+# links, in the sources' folders.
+documents=(LICENSE README.md NEWS CITATION.cff bench/RESULTS.md)
+while IFS= read -r f; do documents+=("$f"); done \
+  < <(cd "$root" && find docs -maxdepth 1 -type f \( -name '*.md' -o -name '*.png' \) | LC_ALL=C sort)
+for f in "${documents[@]}"; do mkdir -p "$(dirname "$stage/$name/$f")"; cp "$root/$f" "$stage/$name/$f"; done
 
 # Modes from nothing but whether the built file is executable (the builder's
 # umask stays out), then the checksums of every file packed so far.

@@ -11,7 +11,8 @@ if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
       set(DIST_${platform} optional)
     endif()
   endforeach()
-  add_test(NAME distribution_archive COMMAND ${TESTS_DIR}/distribution_test.sh
+  add_test(NAME distribution_archive COMMAND ${CMAKE_COMMAND} -E env PYTHON=${Python3_EXECUTABLE}
+    ${TESTS_DIR}/distribution_test.sh
     ${PROJECT_SOURCE_DIR} ${PLUGINS_DIST_DIR} ${DIST_WIN32} ${CMAKE_BINARY_DIR}/standin
     ${DIST_WIN64} ${DIST_MACOS})
   set_tests_properties(distribution_archive PROPERTIES LABELS distribution)
@@ -24,8 +25,18 @@ if(OCTAVE_CLI)
   set_tests_properties(real_host_link PROPERTIES LABELS distribution)
 endif()
 
+# Every link of the guide and of the pages in docs/ resolves in the sources
+# (the archive's copies: distribution_archive).
+add_test(NAME document_links COMMAND ${Python3_EXECUTABLE}
+  ${TESTS_DIR}/document_links.py ${PROJECT_SOURCE_DIR} README.md docs bench/RESULTS.md)
+set_tests_properties(document_links PROPERTIES LABELS distribution)
+# The link check itself, on small pages that must pass or fail.
+add_test(NAME document_links_cases COMMAND ${Python3_EXECUTABLE}
+  ${TESTS_DIR}/document_links_cases.py)
+set_tests_properties(document_links_cases PROPERTIES LABELS distribution)
+
 # Every message of the gateways, quoted word for word in the help texts and
-# the README.
+# the page of error messages.
 add_test(NAME messages_documented COMMAND ${Python3_EXECUTABLE}
   ${TESTS_DIR}/messages_documented.py ${PROJECT_SOURCE_DIR})
 set_tests_properties(messages_documented PROPERTIES LABELS distribution)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the distribution archive from a built DIST folder, unpacks it, checks
 # that it holds exactly the expected files (each the same as the one built,
-# the documents the same as the sources'), that SHA256SUMS lists every other
+# the documents the same as the sources', every link of their pages
+# resolving inside the archive), that SHA256SUMS lists every other
 # file and "sha256sum -c" accepts them, and runs the plug-ins from the
 # unpacked folder in octave-cli: the Octave builds as they are, the .mexa64
 # files with the stand-in host libraries; then the archive's version and
@@ -38,7 +39,9 @@ sources=$work/out/$name-src.zip
 [ "$(ls "$work/out" | tr '\n' ' ')" = "$name-src.zip $name.tar.gz $name.zip " ] || {
   echo "FAIL: OUT holds $(ls "$work/out")"; exit 1; }
 
-documents=(LICENSE README.md NEWS CITATION.cff)
+documents=(LICENSE README.md NEWS CITATION.cff bench/RESULTS.md)
+while IFS= read -r f; do documents+=("$f"); done \
+  < <(cd "$src" && find docs -maxdepth 1 -type f \( -name '*.md' -o -name '*.png' \) | LC_ALL=C sort)
 expected=(INSTALL.txt SHA256SUMS "${documents[@]}"
           k__vfir.mexa64 k__rsum.mexa64 k__vfir.m k__rsum.m
           octave/k__vfir.mex octave/k__rsum.mex octave/k__vfir.m octave/k__rsum.m)
@@ -101,6 +104,10 @@ grep -qF "$name-src.zip" "$top/INSTALL.txt" || {
     grep -qx "#\{1,6\} $section" "$top/README.md" || {
       echo "FAIL: INSTALL.txt names the README section \"$section\", which README.md lacks"; exit 1; }
   done || failed=1
+# Every link of the archive's pages (the guide, docs/, bench/RESULTS.md)
+# resolves inside the archive: no page or figure it names is left behind.
+"${PYTHON:-python3}" "$here/document_links.py" "$top" || {
+  echo "FAIL: a link of the archive's documents leads to nothing in the archive"; failed=1; }
 [ "$(grep -m1 '^Version ' "$top/NEWS")" = "Version $version" ] || {
   echo "FAIL: the newest entry of NEWS is not version $version"; failed=1; }
 grep -qx "version: \"$version\"" "$top/CITATION.cff" || {

@@ -5,13 +5,15 @@ usage: messages_documented.py SOURCE_DIR
 
 Every string literal in plugins/<plugin>.cpp is a message the host may show.
 Each must appear word for word in the plug-in's help text
-(plugins/<plugin>.m) and in README.md; and every quoted message headed by a
-plug-in's name in either document must be one the gateways really give, so a
+(plugins/<plugin>.m) and in the guide's page of error messages
+(docs/errors.md); and every quoted message headed by a plug-in's name in a
+help text or a page of the guide must be one the gateways really give, so a
 message renamed in a gateway cannot live on in the documents.
 
 The messages with which Octave itself refuses a scalar argument that has no
-scalar value are quoted in both documents too, and each is one that the
-Octave tests of both plug-ins expect.  The frames recipe of the README is,
+scalar value are quoted in the help texts and the page of error messages
+too, and each is one that the Octave tests of both plug-ins expect.  The
+frames recipe of the guide's page on the plug-ins (docs/plugins.md) is,
 line for line, the one in the help text of k__vfir, which the Octave tests
 run.
 """
@@ -27,6 +29,10 @@ HOST_MESSAGES = (
     "octave_base_value::double_value (): wrong type argument 'cell'",
 )
 RECIPE_CALL = "k__vfir(o, x(from:to), bank, sel(from:to), S);"
+ERRORS_PAGE = "docs/errors.md"
+RECIPE_PAGE = "docs/plugins.md"
+# The pages of the guide in which a quoted message must be a real one.
+GUIDE_PAGES = ("README.md", ERRORS_PAGE, RECIPE_PAGE, "docs/functions.md", "docs/installing.md")
 
 
 def string_literals(source):
@@ -74,11 +80,11 @@ def prose(text, comment_leader=None):
     return " ".join(text.split())
 
 
-def frames_recipes(readme, help_text):
-    """The README's fenced block holding the frames call, and the help text's
+def frames_recipes(page, help_text):
+    """The page's fenced block holding the frames call, and the help text's
     code from "M = numel(x);" to "end", each as a list of stripped lines."""
-    blocks = re.findall(r"```matlab\n(.*?)```", readme, re.S)
-    readme_recipe = next((b.strip().splitlines() for b in blocks if RECIPE_CALL in b), None)
+    blocks = re.findall(r"```matlab\n(.*?)```", page, re.S)
+    page_recipe = next((b.strip().splitlines() for b in blocks if RECIPE_CALL in b), None)
     lines = [line.lstrip().lstrip("%").strip() for line in help_text.splitlines()]
     help_recipe = None
     if "M = numel(x);  K = size(bank, 2);" in lines:
@@ -86,12 +92,12 @@ def frames_recipes(readme, help_text):
         end = lines.index("end", start)
         help_recipe = lines[start:end + 1]
     strip = lambda recipe: recipe and [line.strip() for line in recipe]
-    return strip(readme_recipe), strip(help_recipe)
+    return strip(page_recipe), strip(help_recipe)
 
 
 def main(root):
     root = Path(root)
-    readme = prose((root / "README.md").read_text())
+    errors = prose((root / ERRORS_PAGE).read_text())
     failures = []
     everything = set()
     helps = {}
@@ -104,10 +110,11 @@ def main(root):
         for message in messages:
             if f'"{message}"' not in helps[plugin]:
                 failures.append(f'help {plugin} does not quote "{message}"')
-            if f'"{message}"' not in readme:
-                failures.append(f'README.md does not quote "{message}"')
-    documents = [("README.md", readme)] + [(f"help {p}", t) for p, t in helps.items()]
-    for where, text in documents:
+            if f'"{message}"' not in errors:
+                failures.append(f'{ERRORS_PAGE} does not quote "{message}"')
+    documents = [(ERRORS_PAGE, errors)] + [(f"help {p}", t) for p, t in helps.items()]
+    guide = [(page, prose((root / page).read_text())) for page in GUIDE_PAGES]
+    for where, text in documents + guide:
         for quoted in HEADED.findall(text):
             if quoted not in everything:
                 failures.append(f'{where} quotes "{quoted}", which no gateway gives')
@@ -119,13 +126,13 @@ def main(root):
             test = (root / "tests" / "octave" / f"test_{plugin}.m").read_text()
             if "'" + message.replace("'", "''") + "'" not in test:
                 failures.append(f'tests/octave/test_{plugin}.m does not expect "{message}"')
-    readme_recipe, help_recipe = frames_recipes((root / "README.md").read_text(),
-                                                (root / "plugins" / "k__vfir.m").read_text())
-    if not readme_recipe or not help_recipe:
-        failures.append("no frames recipe found in README.md or in help k__vfir")
-    elif readme_recipe != help_recipe:
-        line = next((r, h) for r, h in zip(readme_recipe + [""], help_recipe + [""]) if r != h)
-        failures.append(f'the frames recipes differ: README.md "{line[0]}", help k__vfir "{line[1]}"')
+    page_recipe, help_recipe = frames_recipes((root / RECIPE_PAGE).read_text(),
+                                              (root / "plugins" / "k__vfir.m").read_text())
+    if not page_recipe or not help_recipe:
+        failures.append(f"no frames recipe found in {RECIPE_PAGE} or in help k__vfir")
+    elif page_recipe != help_recipe:
+        line = next((r, h) for r, h in zip(page_recipe + [""], help_recipe + [""]) if r != h)
+        failures.append(f'the frames recipes differ: {RECIPE_PAGE} "{line[0]}", help k__vfir "{line[1]}"')
     for failure in failures:
         print("FAIL", failure)
     print(f"{len(everything)} messages checked, {len(failures)} failures")

@@ -129,7 +129,7 @@ x = zeros(1, 3);
 add_ramp(x);
 failed += expect_equal('Out as a function argument: the caller''s array changed', x, [1 2 3]);
 
-% Frames: the recipe the help text gives (the README prints the same),
+% Frames: the recipe the help text gives (docs/plugins.md prints the same),
 % against one call on the whole signal, bit for bit, for frames shorter
 % than, equal to and longer than the filter, shifts from behind the filter
 % to beyond it, and a last frame that is cut short or is the whole signal.
