@@ -10,13 +10,12 @@
 #   real_commands.sh package SOURCE_DIR
 #       the Octave package's Makefile, run in the package's src/ as "pkg
 #       install" runs it, with the host's own mkoctfile printing each
-#       compilation (--dry-run) instead of running it
-#   real_commands.sh mex SOURCE_DIR
-#       build_with_mex.m in octave-cli, its mex (mkoctfile --mex) likewise
-# Both Octave routes run twice: with mkoctfile's own flags, and with flags
-# that ask for another optimisation level and for contraction (CXXFLAGS, as
-# a user or a distribution may set them), which the description's options
-# must override.
+#       compilation (--dry-run) instead of running it; twice: with mkoctfile's own flags, and with flags that ask for
+#       another optimisation level and for contraction (CXXFLAGS, as a user
+#       or a distribution may set them), which the description's options
+#       must override
+# (build_with_mex.m's commands are checked where tests/octave/
+# mex_script_test.sh builds with it.)
 # Everything is written in a folder of the test's own.
 set -euo pipefail
 mode=$1
@@ -80,27 +79,8 @@ package)
   done
   exit $failed
   ;;
-mex)
-  # Octave's own mex.m, but printing the commands mkoctfile would run.
-  mkdir "$work/mex"
-  cat > "$work/mex/mex.m" <<'EOM'
-function mex(varargin)
-  printf('%s\n', mkoctfile('--mex', '--dry-run', varargin{:}));
-end
-EOM
-  failed=0
-  for flags in "" "$conflicting"; do
-    (cd "$src" && CXXFLAGS=${flags:-$(mkoctfile -p CXXFLAGS)} \
-       octave-cli --norc --no-history --quiet --path "$work/mex" \
-       --eval "build_with_mex('$work/built')") > "$work/commands.txt" 2>&1 \
-      || { cat "$work/commands.txt"; echo "FAIL: build_with_mex"; exit 1; }
-    check "build_with_mex in Octave${flags:+ (CXXFLAGS $flags)}" "$src" "$work/commands.txt" \
-      || failed=1
-  done
-  exit $failed
-  ;;
 *)
-  echo "usage: $0 cmake|package|mex SOURCE_DIR [BUILD_DIR]" >&2
+  echo "usage: $0 cmake|package SOURCE_DIR [BUILD_DIR]" >&2
   exit 2
   ;;
 esac
