@@ -40,9 +40,10 @@ LAST_WORD = (
     ("contraction", re.compile(r"-ffp-contract=.*"), "-ffp-contract=off"),
 )
 # Options that let the compiler change results (reassociate, assume no NaN,
-# Inf or signed zero, take reciprocals): none may appear, even where a later
-# -fno-fast-math would undo most of what it sets (not -fcx-limited-range,
-# nor, at a link, the start file that flushes subnormals to zero).
+# Inf or signed zero, take reciprocals): none may appear, even where the
+# description's later -fno-fast-math undoes it in the compilation, since the
+# host's flags come to the link too, where GCC adds for -ffast-math the
+# start file that flushes subnormals to zero in the whole process.
 FAST_MATH = re.compile(
     r"-(Ofast|ffast-math|funsafe-math-optimizations|fassociative-math|freciprocal-math"
     r"|ffinite-math-only|fno-signed-zeros|fcx-limited-range|fapprox-func|ffp-model=fast)")
