@@ -56,12 +56,10 @@ def compilations(lines, root):
     for line in lines:
         for part in line.split("&&"):
             words = shlex.split(part)
-            if "-c" not in words or not words:
-                continue
-            if words[0] == "cd":
+            if "-c" not in words or words[0] == "cd":
                 continue
             source, options, skip = None, [], False
-            for k, word in enumerate(words[1:], 1):
+            for word in words[1:]:
                 if skip:
                     skip = False
                     continue
