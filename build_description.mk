@@ -12,9 +12,11 @@ k__vfir_SOURCES = plugins/k__vfir.cpp kernels/vfir.cpp
 k__rsum_SOURCES = plugins/k__rsum.cpp kernels/rsum.cpp
 INCLUDES = kernels plugins
 
-# The compile options of every route, by compiler family: C++17, IEEE double
-# with every product and sum rounded as written (no contraction into a fused
-# multiply-add, no fast-math), and the warnings the code is kept free of.
+# The compile options of every route, by compiler family: C++17, -O2 (the
+# level the kernels are tuned and measured at, which the tests hold every
+# route's real commands to), IEEE double with every product and sum rounded
+# as written (no contraction into a fused multiply-add, no fast-math), and
+# the warnings the code is kept free of.
 # (Microsoft's compiler needs no contraction option: the portable platform,
 # the one it takes, turns contraction off with a pragma.)
 GCC_OPTIONS = -std=c++17 -O2 -ffp-contract=off -fno-fast-math -Wall -Wextra -Wconversion -Wno-sign-conversion

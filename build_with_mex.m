@@ -1,4 +1,4 @@
-function folder = build_with_mex(folder)
+function folder = build_with_mex(folder, varargin)
 %BUILD_WITH_MEX  Build k__vfir and k__rsum with this host's own mex command.
 %   BUILD_WITH_MEX, run in MATLAB or GNU Octave, compiles both plug-ins for
 %   the host, operating system and processor it runs in, from the sources
@@ -6,8 +6,12 @@ function folder = build_with_mex(folder)
 %   texts and the function-style wrappers (VFIRFILTER, RUNSUM, ...) there,
 %   and prints how to put that folder on the path.
 %
-%   BUILD_WITH_MEX(FOLDER) builds into FOLDER instead.  F = BUILD_WITH_MEX(...)
-%   also returns the folder's full name.
+%   BUILD_WITH_MEX(FOLDER) builds into FOLDER instead (empty: the default).
+%   BUILD_WITH_MEX(FOLDER, '-v') also prints each command the host's mex
+%   runs (its option -v), which shows the flags the host adds to the build
+%   description's: where two name the same thing (an optimisation level,
+%   -ffp-contract) the last one decides.  F = BUILD_WITH_MEX(...) also
+%   returns the folder's full name.
 %
 %   The compiler is the one the host's mex command uses (in MATLAB, see
 %   "mex -setup C++"; in Octave, mkoctfile's).  What is compiled, and how,
@@ -29,6 +33,10 @@ function folder = build_with_mex(folder)
 %     help k__vfir
 
   root = fileparts(mfilename('fullpath'));
+  mex_options = varargin;
+  if ~all(strcmp(mex_options, '-v'))
+    error('build_with_mex: the only option after the folder is ''-v''.');
+  end
   if nargin < 1 || isempty(folder)
     folder = fullfile(root, 'build_mex');
   end
@@ -64,14 +72,15 @@ function folder = build_with_mex(folder)
     for s = 1:numel(sources)
       source_options = [options, words(description, [sources{s} '_OPTIONS'])];
       objects{s} = compile(in_octave, family, fullfile(root, sources{s}), source_options, ...
-                           includes, fullfile(objects_folder, sprintf('%s_%d', name, s)));
+                           includes, fullfile(objects_folder, sprintf('%s_%d', name, s)), ...
+                           mex_options);
     end
     if in_octave
       target_file = fullfile(folder, [name '.mex']);
-      mex('-o', target_file, objects{:});
+      run_mex(mex_options, '-o', target_file, objects{:});
     else
       target_file = fullfile(folder, [name '.' mexext]);
-      mex('-R2017b', '-outdir', folder, '-output', name, objects{:});
+      run_mex(mex_options, '-R2017b', '-outdir', folder, '-output', name, objects{:});
     end
     [copied, message] = copyfile(fullfile(root, 'plugins', [name '.m']), folder);
     if ~copied
@@ -204,14 +213,15 @@ function sources = plugin_sources(description, platform, name)
   end
 end
 
-% One source compiled into an object file in FOLDER, which this makes.
-function object = compile(in_octave, family, source, options, includes, folder)
+% One source compiled into an object file in FOLDER, which this makes;
+% MEX_OPTIONS go to mex itself.
+function object = compile(in_octave, family, source, options, includes, folder, mex_options)
   mkdir(folder);
   [~, base] = fileparts(source);
   if in_octave
     % Octave's mex is mkoctfile --mex: options go straight to the compiler.
     object = fullfile(folder, [base '.o']);
-    mex('-c', options{:}, includes{:}, '-o', object, source);
+    run_mex(mex_options, '-c', options{:}, includes{:}, '-o', object, source);
     return
   end
   % MATLAB's mex takes the compiler's options in its own variables, after
@@ -222,12 +232,21 @@ function object = compile(in_octave, family, source, options, includes, folder)
   else
     flags = ['CXXFLAGS=$CXXFLAGS' flags];
   end
-  mex('-R2017b', '-c', flags, includes{:}, '-outdir', folder, source);
+  run_mex(mex_options, '-R2017b', '-c', flags, includes{:}, '-outdir', folder, source);
   made = dir(fullfile(folder, [base '.o*']));
   if isempty(made)
     error('build_with_mex: mex made no object file of %s', source);
   end
   object = fullfile(folder, made(1).name);
+end
+
+% The host's mex, MEX_OPTIONS first; with -v, each command it prints ends
+% its line (Octave's mkoctfile leaves the line open).
+function run_mex(mex_options, varargin)
+  mex(mex_options{:}, varargin{:});
+  if ~isempty(mex_options)
+    fprintf('\n');
+  end
 end
 
 function remove_folder(folder)

@@ -143,16 +143,23 @@ function(build_description_options var platform target)
 endfunction()
 
 # A source's own options, on every CMake target of this build that compiles
-# it (for the builds that take the sources with options of their own).
+# it (for the builds that take the sources with options of their own).  A
+# source's properties belong to the folder of the target, which every target
+# of that folder shares, so each source is given its options once per
+# folder (BUILD_DESCRIPTION_OPTIONS_GIVEN marks it).
 function(build_description_source_options cmake_target)
   get_target_property(sources ${cmake_target} SOURCES)
   get_target_property(folder ${cmake_target} SOURCE_DIR)
   foreach(source IN LISTS sources)
     get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${folder}")
     file(RELATIVE_PATH relative "${BUILD_DESCRIPTION_ROOT}" "${source}")
-    if(DEFINED BUILD_${relative}_OPTIONS)
+    get_property(given SOURCE "${source}" TARGET_DIRECTORY ${cmake_target} PROPERTY
+      BUILD_DESCRIPTION_OPTIONS_GIVEN)
+    if(DEFINED BUILD_${relative}_OPTIONS AND NOT given)
       set_property(SOURCE "${source}" TARGET_DIRECTORY ${cmake_target} APPEND PROPERTY
         COMPILE_OPTIONS ${BUILD_${relative}_OPTIONS})
+      set_property(SOURCE "${source}" TARGET_DIRECTORY ${cmake_target} PROPERTY
+        BUILD_DESCRIPTION_OPTIONS_GIVEN ON)
     endif()
   endforeach()
 endfunction()

@@ -11,6 +11,7 @@
 
 #include "random_doubles.hpp"
 #include "vector_bodies.hpp"
+#include "vfir_blocks.hpp"
 #include "vfir_paths.hpp"
 
 namespace {
@@ -35,7 +36,7 @@ struct Pattern {
     const char* name;
     std::int32_t rows;                 // A
     std::int32_t count;                // selectors from the block's start to the body's end
-    double (*select)(std::int32_t i);  // selector i
+    double (*select)(std::int32_t i);  // selector i, of the body and of the outputs after it
     Avx2Block kind;
     int outputs;
 };
@@ -62,6 +63,10 @@ const Pattern patterns[] = {
      Avx2Block::twoRows, 32},
     {"two rows alternating, 16 left", 4, 16, [](std::int32_t i) { return 1.0 + i % 2; },
      Avx2Block::twoRows, 16},
+    // The second row is the last selector's of the thirty-two, not of the
+    // first sixteen, which hold only the first row.
+    {"16 on one row, then two rows alternating", 4, 32,
+     [](std::int32_t i) { return i < 16 ? 1.0 : 1.0 + i % 2; }, Avx2Block::twoRows, 32},
     {"one row, then a bad selector in the second sixteen", 4, 32,
      [](std::int32_t i) { return i < 20 ? 3.0 : 0.0; }, Avx2Block::oneRow, 16},
     {"three rows", 3, 40, scrambled<3>, Avx2Block::bankColumn, 32},
@@ -90,29 +95,36 @@ TEST(Avx2BlockKinds, EachSelectorPatternReachesItsKind)
     if (!vfirPathRuns(VfirPath::avx2))
         GTEST_SKIP() << "this processor or its OS lacks AVX2";
     std::mt19937_64 rng(9);
-    const std::int32_t taps = 5, shift = 4;  // the body is every output
+    // Output i reads samples i .. i + shift: the body (the outputs with
+    // every term) starts at output 0 and ends `shift` outputs before the
+    // last, so a call of count + shift outputs runs the pattern's blocks.
+    const std::int32_t taps = 5, shift = taps - 1;
     for (const Pattern& p : patterns) {
         SCOPED_TRACE(p.name);
-        std::vector<double> select(static_cast<std::size_t>(p.count));
-        for (std::int32_t i = 0; i < p.count; ++i)
+        const std::int32_t n = p.count + shift;
+        const vfir_blocks::BodyRange body = vfir_blocks::bodyRange(n, taps, shift);
+        ASSERT_EQ(body.begin, 0);
+        ASSERT_EQ(body.end, p.count);
+        std::vector<double> select(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i)
             select[i] = p.select(i);
         std::vector<double> signal(select.size()), bank(static_cast<std::size_t>(p.rows) * taps);
         std::vector<double> out(select.size());
         for (auto* v : {&signal, &bank, &out})
             for (double& x : *v)
                 x = kernel_test::standardNormal(rng);
-        const VfirCall call{out.data(), p.count, signal.data(), bank.data(),
-                            p.rows,     taps,    select.data(), shift};
+        const VfirCall call{out.data(), n, signal.data(), bank.data(),
+                            p.rows,     taps, select.data(), shift};
         int outputs = 0;
-        const Avx2Block kind = vfir_x86_64::avx2BlockAt(call, 0, p.count, &outputs);
+        const Avx2Block kind = vfir_x86_64::avx2BlockAt(call, 0, body.end, &outputs);
         EXPECT_STREQ(kindName(kind), kindName(p.kind));
         EXPECT_EQ(outputs, p.outputs);
 
         std::vector<double> want = out, got = out;
-        const auto wantStatus = vfirAccumulateOnPath(VfirPath::plain, want.data(), p.count,
+        const auto wantStatus = vfirAccumulateOnPath(VfirPath::plain, want.data(), n,
                                                      signal.data(), bank.data(), p.rows, taps,
                                                      select.data(), shift);
-        const auto gotStatus = vfirAccumulateOnPath(VfirPath::avx2, got.data(), p.count,
+        const auto gotStatus = vfirAccumulateOnPath(VfirPath::avx2, got.data(), n,
                                                     signal.data(), bank.data(), p.rows, taps,
                                                     select.data(), shift);
         EXPECT_EQ(gotStatus, wantStatus);

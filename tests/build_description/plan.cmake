@@ -1,11 +1,16 @@
 # The compilations the CMake builds make from the build description for one
 # target, one line per source: "<plug-in> <source> : <options> : <include
 # folders>", paths relative to the project root.
-#   cmake -DFAMILY=GNU|MSVC -DTARGET=<target> -P plan.cmake
+#   cmake -DFAMILY=GNU|MSVC -DTARGET=<target> [-DDELIVERABLE=ON] -P plan.cmake
+# DELIVERABLE: with what the packaged deliverables add.
 set(CMAKE_CXX_COMPILER_ID ${FAMILY})
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/BuildDescription.cmake)
 build_description_platform(platform ${TARGET})
-build_description_options(options ${platform} ${TARGET})
+set(deliverable "")
+if(DELIVERABLE)
+  set(deliverable DELIVERABLE)
+endif()
+build_description_options(options ${platform} ${TARGET} ${deliverable})
 build_description_includes(includes ${platform})
 list(TRANSFORM includes REPLACE "^${BUILD_DESCRIPTION_ROOT}/" "")
 list(JOIN includes " " includes)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Octave package as a user meets it: made from the sources, installed
 # with "pkg install" into a fresh package prefix, loaded with "pkg load";
-# then where the installation put each file, a call of each plug-in, its
-# help, the package's own test blocks ("pkg test", no failure allowed) and
-# the host test scripts, all against the installed files.
+# then where the installation put each file (the wrappers' helpers kept
+# private, and INDEX listing exactly the functions shipped), a call of each
+# plug-in, its help, the package's own test blocks ("pkg test", no failure
+# allowed) and the host test scripts, all against the installed files.
 #   package_test.sh SOURCE_DIR
 # Everything is written in a folder of the test's own: the package prefix,
 # both package lists, the home folder and the temporary files of Octave and
@@ -128,6 +129,35 @@ octave --eval "use_prefix; pkg load k__vfir_rsum
   [log, ok] = evalc('k__vfir_rsum_selftest()'); assert(ok, log);
   disp('describe, help, news, version and self-test: ok')" \
   || { echo "FAIL: what the package tells about itself"; failed=1; }
+
+# What the package puts on the user's path.  The wrappers' helpers (each
+# file of wrappers/private/) stay in the private/ folder beside them, which
+# only the wrappers see.
+octave --eval "use_prefix; pkg load k__vfir_rsum
+  listed = pkg('list', 'k__vfir_rsum'); p = listed{1};
+  helpers = dir('$src/wrappers/private/*.m');
+  assert(!isempty(helpers));
+  for h = {helpers.name}
+    [~, name] = fileparts(h{1});
+    assert(exist(fullfile(p.dir, 'private', h{1}), 'file') == 2, '%s is not in private/', h{1});
+    assert(exist(name) == 0, '%s is on the user''s path: %s', name, which(name));
+  end
+  disp('private helpers: ok')" \
+  || { echo "FAIL: the wrappers' private helpers are not private"; failed=1; }
+# The functions the INDEX lists ("pkg describe -verbose") are exactly those
+# the package ships: every .m file in its shared folder but the package's
+# own help text, and every compiled plug-in.
+octave --eval "use_prefix; pkg load k__vfir_rsum
+  listed = pkg('list', 'k__vfir_rsum'); p = listed{1};
+  described = pkg('describe', '-verbose', 'k__vfir_rsum');
+  indexed = cellfun(@(c) c.functions, described{1}.provides, 'UniformOutput', false);
+  indexed = sort([indexed{:}]);
+  scripts = dir(fullfile(p.dir, '*.m')); compiled = dir(fullfile(p.archprefix, '*', '*.mex'));
+  shipped = regexprep([{scripts.name}, {compiled.name}], '\\.(m|mex)$', '');
+  shipped = sort(shipped(!strcmp(shipped, p.name)));
+  assert(isequal(indexed, shipped), 'INDEX lists %s; the package ships %s', ...
+         strjoin(indexed, ' '), strjoin(shipped, ' '));
+  disp('INDEX: ok')" || { echo "FAIL: INDEX does not list the functions shipped"; failed=1; }
 
 octave --eval "use_prefix; pkg test k__vfir_rsum" > pkgtest.txt 2>&1 || true
 cat pkgtest.txt
