@@ -24,9 +24,11 @@
 #include "rsum.hpp"
 #include "rsum_paths.hpp"
 #include "index_range.hpp"
+#include "ordinary_vfir_calls.hpp"
 #include "vfir.hpp"
 #include "vfir_blocks.hpp"
 #include "vfir_paths.hpp"
+#include "widest_vfir_path.hpp"
 
 void PrintTo(VfirStatus status, std::ostream* os)
 {
@@ -594,77 +596,34 @@ TEST(VfirAccumulate, SharedStorageTakesPlainLoop)
     }
 }
 
-// The path an ordinary call takes, read from this platform's table: where
-// Out shares storage with nothing the call reads, the widest path that
-// vfirPathFor may take and this processor runs; where the call is too small
-// to repay asking the processor (x86-64 asks from 24,576 body terms on), the
-// widest of those that need no asking.  Every path above is tested bit for
-// bit only when forced, so this is what shows that the public entry reaches
-// the widest of them at all.  Run natively, on each platform's build and
-// under each of qemu-x86_64's processor models (processor_models.cmake).
-struct OrdinaryCall {
-    std::int32_t n, rows, taps, shift;
-    Selectors kind;
-    bool asks;  // body terms enough to ask the processor (2^17 or more), else few (below 2^12)
-};
-
-const OrdinaryCall ordinaryCalls[] = {
-    // N     A   K    S  selectors          asks
-    {32768, 1, 32, 31, Selectors::runs, true},
-    {32768, 2, 32, 0, Selectors::random, true},
-    {20000, 4, 64, 70, Selectors::runs, true},
-    {16384, 9, 16, -3, Selectors::random, true},
-    {64, 4, 4, 2, Selectors::random, false},
-    {300, 2, 8, 7, Selectors::runs, false},
-};
-
-// Whether the table goes from the definition up: the plain loop first, each
-// path that vfirPathFor may take at least as wide as the ones before it.
-// Of two as wide the later is then the one to take (registers after plain).
-bool tableGoesFromTheDefinitionUp()
-{
-    int lanes = 1;
-    for (const VfirPathEntry& p : vfirPaths) {
-        if (!p.chosen)
-            continue;
-        if (p.lanes < lanes)
-            return false;
-        lanes = p.lanes;
-    }
-    return vfirPaths[0].path == VfirPath::plain;
-}
-
-// The widest path of the table that vfirPathFor may take and that `usable`
-// allows.
-template <class Usable>
-VfirPath widestChosenPath(Usable usable)
-{
-    const VfirPathEntry* widest = &vfirPaths[0];
-    for (const VfirPathEntry& p : vfirPaths)
-        if (p.chosen && usable(p) && p.lanes >= widest->lanes)
-            widest = &p;
-    return widest->path;
-}
-
+// The path an ordinary call takes (widest_vfir_path.hpp: the widest of this
+// platform's table that the processor runs, or for a call too small to ask,
+// the widest that needs no asking), on calls of every size class
+// (ordinary_vfir_calls.hpp) and each kind of selector.  Every path above the
+// plain loop is tested bit for bit only when forced, so this is what shows
+// that the public entry reaches the widest of them at all.  Run natively, on
+// each platform's build and under each of qemu-x86_64's processor models
+// (processor_models.cmake).
 TEST(VfirPathChoice, OrdinaryCallTakesWidestPathThisProcessorRuns)
 {
-    ASSERT_TRUE(tableGoesFromTheDefinitionUp());
-    const VfirPath runsHere = widestChosenPath([](const VfirPathEntry& p) { return p.runsHere(); });
-    const VfirPath needsNoAsking = widestChosenPath(
-        [](const VfirPathEntry& p) { return p.runsHere == kernels::onAnyProcessor; });
+    ASSERT_TRUE(widest_vfir_path::tableGoesFromTheDefinitionUp());
+    const VfirPath runsHere = widest_vfir_path::widestRunningHere();
+    const VfirPath needsNoAsking = widest_vfir_path::widestWithoutAsking();
     std::mt19937_64 rng(34);
-    for (const OrdinaryCall& call : ordinaryCalls) {
-        const VfirInputs in =
-            vfirInputs(rng, call.n, call.taps, call.shift, call.kind, false, call.rows);
-        const vfir_blocks::BodyRange body = vfir_blocks::bodyRange(in.n, in.taps, in.shift);
-        const kernels::Index terms = (body.end - body.begin) * in.taps;
-        ASSERT_TRUE(call.asks ? terms >= (kernels::Index{1} << 17) : terms < (kernels::Index{1} << 12))
-            << in.describe();
-        EXPECT_EQ(vfirPathFor(in.out.data(), in.n, in.signal.data(), in.bank.data(), in.rows,
-                              in.taps, in.select.data(), in.shift),
-                  call.asks ? runsHere : needsNoAsking)
-            << in.describe();
-    }
+    for (const ordinary_vfir_calls::Shape& call : ordinary_vfir_calls::shapes)
+        for (Selectors kind : {Selectors::random, Selectors::runs}) {
+            const VfirInputs in =
+                vfirInputs(rng, call.n, call.taps, call.shift, kind, false, call.rows);
+            const vfir_blocks::BodyRange body = vfir_blocks::bodyRange(in.n, in.taps, in.shift);
+            const kernels::Index terms = (body.end - body.begin) * in.taps;
+            ASSERT_TRUE(call.asks ? terms >= (kernels::Index{1} << 17)
+                                  : terms < (kernels::Index{1} << 12))
+                << in.describe();
+            EXPECT_EQ(vfirPathFor(in.out.data(), in.n, in.signal.data(), in.bank.data(), in.rows,
+                                  in.taps, in.select.data(), in.shift),
+                      call.asks ? runsHere : needsNoAsking)
+                << in.describe();
+        }
 }
 
 // ---------------------------------------------------------------- rsum
