@@ -10,6 +10,7 @@
 // on those models only the decision tests count.  Where the processor has
 // AVX2, the call completes with the plain loop's bits.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdint>
@@ -46,6 +47,17 @@ struct OneRowCall {
     }
 };
 
+// The forced call, in a process that dumps no core file if it dies (qemu
+// passes the limit on to its own dump), so that the folder it runs in
+// keeps nothing of it.
+void runLeavingNoCore(const OneRowCall& call)
+{
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    std::vector<double> result;
+    call.run(VfirPath::avx2, result);
+}
+
 bool modelTrapsAvx2()
 {
     const char* const traps = std::getenv("PROCESSOR_TRAPS_AVX2");
@@ -58,7 +70,7 @@ TEST(ForcedAvx2Call, IsAnIllegalInstructionOnModelsWithoutAvx)
     std::vector<double> got, want;
     if (modelTrapsAvx2()) {
         ASSERT_FALSE(platform::cpuHasAvx2());
-        EXPECT_EXIT(call.run(VfirPath::avx2, got), ::testing::KilledBySignal(SIGILL), "");
+        EXPECT_EXIT(runLeavingNoCore(call), ::testing::KilledBySignal(SIGILL), "");
         return;
     }
     if (!platform::cpuHasAvx2())
