@@ -31,13 +31,15 @@ add_test(NAME processor_model_calls COMMAND processor_model_calls)
 # completing with the reference loops' bits (_calls) shows that no AVX2
 # code ran before the processor check said no, since a forced avx2 call
 # dies of an illegal instruction there (_paths, ForcedAvx2Call).  The other
-# models run AVX2 code without a fault (qemu's TCG runs AVX2 since 7.2, and
-# its SandyBridge model still runs the avx2 path's one-row blocks, which are
-# AVX instructions), so their calls tests prove only the bits; on every
-# model the decision itself is what counts: the check's answer
-# (_calls, Avx2AsTheModelOffers, against PROCESSOR_HAS_AVX2) and the path an
-# ordinary call takes (_paths, VfirPathChoice), the widest of the path
-# table's that the model runs.
+# models may run AVX2 code without a fault: the Haswell ones run all of it
+# (qemu's TCG runs AVX2 since 7.2), and the SandyBridge ones trap only the
+# instructions that AVX2 added, running the AVX instructions that the avx2
+# path's one-row blocks are made of, so that a wrong answer there can go
+# unseen by the calls tests (which prove the bits).  On every model the
+# decision itself is what counts: the check's answer (_check, _calls'
+# Avx2AsTheModelOffers against PROCESSOR_HAS_AVX2) and the path an ordinary
+# call takes (_paths, VfirPathChoice), the widest of the path table's that
+# the model runs.
 find_program(QEMU_X86_64 qemu-x86_64)
 if(QEMU_X86_64)
   foreach(model_avx2_traps qemu64:0:1 SandyBridge:0:0 Haswell:1:0 SandyBridge,level=4:0:0
