@@ -81,16 +81,27 @@ set(MACOS_LINK_INPUTS ${MACOS_PACKAGING_DIR}/libmx.tbd ${MACOS_PACKAGING_DIR}/li
   ${MACOS_PACKAGING_DIR}/libSystem.tbd)
 
 # add_mac_plugin(<name> ARCH <arm64|x86_64> SUFFIX <suffix> TARGET <triple>
-#                MIN_OS <version>)
+#                MIN_OS <version>
+#                [KERNELS_OF <plug-in> SOURCES <source>... OUTPUT_DIR <folder>])
 # <dist>/<name><suffix> from the plug-in's sources on the platform the build
-# description gives <triple>; its target <name>_<arch>_macos.
+# description gives <triple>; its target <name>_<arch>_macos.  With
+# KERNELS_OF, a bundle of the tests' instead, built as the plug-ins are:
+# that plug-in's kernel sources and the given ones, into OUTPUT_DIR.
 function(add_mac_plugin name)
-  cmake_parse_arguments(PARSE_ARGV 1 P "" "ARCH;SUFFIX;TARGET;MIN_OS" "")
+  cmake_parse_arguments(PARSE_ARGV 1 P "" "ARCH;SUFFIX;TARGET;MIN_OS;KERNELS_OF;OUTPUT_DIR"
+    SOURCES)
   # The description names a target as the compiler reports it.
   execute_process(COMMAND ${MACOS_CLANGXX} --target=${P_TARGET} -dumpmachine
     OUTPUT_VARIABLE target OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   build_description_platform(platform ${target})
-  build_description_sources(sources ${platform} ${name})
+  set(output_dir "${PLUGINS_DIST_DIR}")
+  if(P_KERNELS_OF)
+    build_description_sources(sources ${platform} ${P_KERNELS_OF} KERNELS)
+    list(APPEND sources ${P_SOURCES})
+    set(output_dir "${P_OUTPUT_DIR}")
+  else()
+    build_description_sources(sources ${platform} ${name})
+  endif()
   build_description_includes(includes ${platform})
   build_description_options(options ${platform} ${target} DELIVERABLE)
   list(REMOVE_ITEM options -fno-tree-loop-distribute-patterns)
@@ -111,14 +122,14 @@ function(add_mac_plugin name)
     list(APPEND objects "${object}")
   endforeach()
   set(linked "${work}/${name}${P_SUFFIX}")
-  set(output "${PLUGINS_DIST_DIR}/${name}${P_SUFFIX}")
+  set(output "${output_dir}/${name}${P_SUFFIX}")
   add_custom_command(OUTPUT "${output}"
     COMMAND ${MACOS_LD64} -arch ${P_ARCH} -bundle
       -platform_version macos ${P_MIN_OS} ${P_MIN_OS}
       -exported_symbols_list ${MACOS_PACKAGING_DIR}/macos.exports
       -adhoc_codesign -o "${linked}" ${objects} ${MACOS_LINK_INPUTS}
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/unwind_sentinel.py "${linked}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${PLUGINS_DIST_DIR}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${output_dir}"
     COMMAND ${MACOS_STRIP} -x -o "${output}" "${linked}"
     DEPENDS ${objects} ${MACOS_LINK_INPUTS} ${MACOS_PACKAGING_DIR}/macos.exports
       ${PROJECT_SOURCE_DIR}/cmake/unwind_sentinel.py

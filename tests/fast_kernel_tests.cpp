@@ -1,6 +1,6 @@
 // Every fast path of both kernels, forced in turn, against the plain loops
-// bit for bit on random inputs; and the choice of path where Out shares
-// storage with an input.
+// bit for bit on random inputs; and the choice of path, on ordinary calls
+// and where Out shares storage with an input.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -24,9 +24,11 @@
 #include "rsum.hpp"
 #include "rsum_paths.hpp"
 #include "index_range.hpp"
+#include "ordinary_vfir_calls.hpp"
 #include "vfir.hpp"
 #include "vfir_blocks.hpp"
 #include "vfir_paths.hpp"
+#include "widest_vfir_path.hpp"
 
 void PrintTo(VfirStatus status, std::ostream* os)
 {
@@ -592,6 +594,36 @@ TEST(VfirAccumulate, SharedStorageTakesPlainLoop)
         EXPECT_EQ(run(got, false), wantStatus);
         EXPECT_TRUE(sameDoubles(got, want));
     }
+}
+
+// The path an ordinary call takes (widest_vfir_path.hpp: the widest of this
+// platform's table that the processor runs, or for a call too small to ask,
+// the widest that needs no asking), on calls of every size class
+// (ordinary_vfir_calls.hpp) and each kind of selector.  Every path above the
+// plain loop is tested bit for bit only when forced, so this is what shows
+// that the public entry reaches the widest of them at all.  Run natively, on
+// each platform's build and under each of qemu-x86_64's processor models
+// (processor_models.cmake).
+TEST(VfirPathChoice, OrdinaryCallTakesWidestPathThisProcessorRuns)
+{
+    ASSERT_TRUE(widest_vfir_path::tableGoesFromTheDefinitionUp());
+    const VfirPath runsHere = widest_vfir_path::widestRunningHere();
+    const VfirPath needsNoAsking = widest_vfir_path::widestWithoutAsking();
+    std::mt19937_64 rng(34);
+    for (const ordinary_vfir_calls::Shape& call : ordinary_vfir_calls::shapes)
+        for (Selectors kind : {Selectors::random, Selectors::runs}) {
+            const VfirInputs in =
+                vfirInputs(rng, call.n, call.taps, call.shift, kind, false, call.rows);
+            const vfir_blocks::BodyRange body = vfir_blocks::bodyRange(in.n, in.taps, in.shift);
+            const kernels::Index terms = (body.end - body.begin) * in.taps;
+            ASSERT_TRUE(call.asks ? terms >= (kernels::Index{1} << 17)
+                                  : terms < (kernels::Index{1} << 12))
+                << in.describe();
+            EXPECT_EQ(vfirPathFor(in.out.data(), in.n, in.signal.data(), in.bank.data(), in.rows,
+                                  in.taps, in.select.data(), in.shift),
+                      call.asks ? runsHere : needsNoAsking)
+                << in.describe();
+        }
 }
 
 // ---------------------------------------------------------------- rsum

@@ -22,20 +22,33 @@ foreach(flavour arm64:mexmaca64 x86_64:mexmaci64)
   endforeach()
 endforeach()
 
+# Each flavour's kernels of k__vfir behind the tests' probe entry
+# (tests/macos/vfir_path_probe.cpp), built as the plug-ins are, for the
+# test host to ask which path an ordinary call takes there; never shipped.
+set(VFIR_PATH_PROBE_DIR ${CMAKE_CURRENT_BINARY_DIR}/vfir_path_probe)
+add_mac_plugin(vfir_path_probe ARCH arm64 SUFFIX .mexmaca64 TARGET arm64-apple-macos11
+  MIN_OS 11.0 KERNELS_OF k__vfir SOURCES ${TESTS_DIR}/macos/vfir_path_probe.cpp
+  OUTPUT_DIR ${VFIR_PATH_PROBE_DIR})
+add_mac_plugin(vfir_path_probe ARCH x86_64 SUFFIX .mexmaci64 TARGET x86_64-apple-macos10.15
+  MIN_OS 10.15 KERNELS_OF k__vfir SOURCES ${TESTS_DIR}/macos/vfir_path_probe.cpp
+  OUTPUT_DIR ${VFIR_PATH_PROBE_DIR})
+
 # The test host: the Mach-O test loader (tests/macos/) binding each plug-in's
 # imports to the stand-in host, whose error call long-jumps.  It writes a
 # digest of every call, which the Linux gateway tests then compare with
-# their own.  The Intel flavour runs natively (the AVX2 path where this
-# processor has it) and under qemu-x86_64 with processor models that make it
-# take the SSE2 path: one without AVX, one whose highest basic leaf is below
-# the one that reports AVX2.
+# their own; and it asks the probe which path an ordinary call takes.  The
+# Intel flavour runs natively (the AVX2 path where this processor has it)
+# and under qemu-x86_64 with processor models that make it take the SSE2
+# path: one without AVX, one whose highest basic leaf is below the one that
+# reports AVX2.
 add_executable(macho_host ${TESTS_DIR}/macos/macho_host.cpp ${TESTS_DIR}/macos/macho_loader.cpp
   ${TESTS_DIR}/macos/standin_dylibs.cpp ${STANDIN_DIR}/call_longjmp.cpp)
 target_include_directories(macho_host PRIVATE ${TESTS_DIR}/macos
   ${PROJECT_SOURCE_DIR}/kernels/platform/x86_64)
 target_compile_options(macho_host PRIVATE ${KERNEL_TEST_OPTIONS} -Wall -Wextra)
 target_link_libraries(macho_host PRIVATE gateway_cases)
-add_dependencies(macho_host k__vfir_x86_64_macos k__rsum_x86_64_macos)
+add_dependencies(macho_host k__vfir_x86_64_macos k__rsum_x86_64_macos
+  vfir_path_probe_x86_64_macos)
 
 find_program(QEMU_X86_64 qemu-x86_64)
 set(mexmaci64_runs native)
@@ -51,7 +64,8 @@ set(run_leaf_below_7 ${QEMU_X86_64} -cpu Haswell,level=4)
 foreach(run IN LISTS mexmaci64_runs)
   set(digests ${CMAKE_CURRENT_BINARY_DIR}/mexmaci64_${run}_digests.txt)
   add_test(NAME mexmaci64_host_${run}
-    COMMAND ${run_${run}} $<TARGET_FILE:macho_host> ${PLUGINS_DIST_DIR} .mexmaci64 ${digests})
+    COMMAND ${run_${run}} $<TARGET_FILE:macho_host> ${PLUGINS_DIST_DIR} .mexmaci64 ${digests}
+      ${VFIR_PATH_PROBE_DIR}/vfir_path_probe.mexmaci64)
   set_tests_properties(mexmaci64_host_${run} PROPERTIES FIXTURES_SETUP mexmaci64_${run}_digests
     TIMEOUT 600)
   if(NOT run STREQUAL native)
@@ -75,7 +89,7 @@ if(TARGET aarch64_gcc_kernels)
   set(digests ${CMAKE_CURRENT_BINARY_DIR}/mexmaca64_digests.txt)
   add_test(NAME mexmaca64_host_under_qemu
     COMMAND ${QEMU_AARCH64} -L ${AARCH64_SYSROOT} ${CMAKE_BINARY_DIR}/aarch64-gcc/aarch64_macho_host
-      ${PLUGINS_DIST_DIR} .mexmaca64 ${digests})
+      ${PLUGINS_DIST_DIR} .mexmaca64 ${digests} ${VFIR_PATH_PROBE_DIR}/vfir_path_probe.mexmaca64)
   set_tests_properties(mexmaca64_host_under_qemu PROPERTIES FIXTURES_SETUP mexmaca64_digests
     TIMEOUT 600)
   add_test(NAME mexmaca64_same_bits_as_mexa64
