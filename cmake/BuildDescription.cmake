@@ -1,5 +1,5 @@
 # The build description (build_description.mk) as the CMake builds read it:
-# every project here (the main build, win32/, win64/, tests/aarch64/)
+# every project here (the main build, win32/, win64/, tests/cross/)
 # compiles the plug-ins' sources with its options and the platform its
 # target takes.  Sets BUILD_DESCRIPTION_ROOT (the project root); the
 # functions below answer in absolute paths.

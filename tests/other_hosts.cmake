@@ -49,7 +49,7 @@ endif()
 set(PLUGINS_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 include(${PROJECT_SOURCE_DIR}/cmake/PortableKernels.cmake)
 add_portable_kernel_tests(portable ${PLUGIN_COMPILE_OPTIONS} -Werror)
-foreach(suite ${PORTABLE_KERNEL_TESTS})
+foreach(suite ${EVERY_PLATFORM_SUITES})
   add_test(NAME portable_${suite} COMMAND portable_${suite})
 endforeach()
 # The x86-64 kernels pass the contraction check too.
@@ -62,7 +62,7 @@ add_test(NAME contraction_check COMMAND contraction_check)
 # platform's (NEON), and the contraction check and the gateway tests with
 # the kernels and both plug-ins as the builds outside CMake compile them
 # there (the aarch64 platform): cross-built with GCC and with clang
-# (tests/aarch64/), run under qemu's user-mode emulator with the cross
+# (tests/cross/), run under qemu's user-mode emulator with the cross
 # sysroot; and the built code read back for fused multiply-adds.
 find_program(QEMU_AARCH64 qemu-aarch64)
 find_program(AARCH64_GXX aarch64-linux-gnu-g++)
@@ -72,8 +72,8 @@ set(AARCH64_SYSROOT /usr/aarch64-linux-gnu)
 if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND AARCH64_OBJDUMP AND
    EXISTS ${AARCH64_SYSROOT}/lib)
   include(ExternalProject)
-  set(aarch64_suites ${PORTABLE_KERNEL_TESTS} route_contraction_check gateway_tests)
-  foreach(suite ${PORTABLE_KERNEL_TESTS})
+  set(aarch64_suites ${EVERY_PLATFORM_SUITES} route_contraction_check gateway_tests)
+  foreach(suite ${EVERY_PLATFORM_SUITES})
     list(APPEND aarch64_suites neon_${suite})
   endforeach()
   foreach(compiler gcc clang)
@@ -83,7 +83,7 @@ if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND AARCH64_OBJDUMP AND
       list(APPEND byproducts ${binary_dir}/aarch64_${suite})
     endforeach()
     ExternalProject_Add(aarch64_${compiler}_kernels
-      SOURCE_DIR ${TESTS_DIR}/aarch64
+      SOURCE_DIR ${TESTS_DIR}/cross
       BINARY_DIR ${binary_dir}
       CMAKE_ARGS
         -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchain-aarch64-linux-gnu-${compiler}.cmake
