@@ -67,22 +67,40 @@ foreach(run IN LISTS mexmaci64_runs)
     FIXTURES_REQUIRED mexmaci64_${run}_digests)
 endforeach()
 
-# The Apple-silicon flavour under qemu-aarch64, on the aarch64 build of the
-# same host (tests/other_hosts.cmake builds it with the portable kernels'
-# tests).  ARM64 creates the positive default NaN where x86-64 creates the
-# negative one; every other bit must be the .mexa64's.
-if(TARGET aarch64_gcc_kernels)
+# The Apple-silicon flavour under qemu, on the test host cross-built
+# (tests/macos/) for the cross platform that serves its target, the one
+# whose processor runs its code.  That processor creates the default NaN
+# its line names (ARM64: the positive one, where x86-64 creates the
+# negative one); every other bit must be the .mexa64's.
+execute_process(COMMAND ${MACOS_CLANGXX} --target=arm64-apple-macos11 -dumpmachine
+  OUTPUT_VARIABLE mexmaca64_target OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+build_description_platform(platform ${mexmaca64_target})
+include(ExternalProject)
+if(platform IN_LIST BUILD_DESCRIPTION_CROSS_PLATFORMS AND CROSS_${platform}_QEMU AND
+   CROSS_${platform}_GXX)
+  set(binary_dir ${CMAKE_BINARY_DIR}/macho-host-${platform})
+  ExternalProject_Add(macho_host_${platform}
+    SOURCE_DIR ${TESTS_DIR}/macos
+    BINARY_DIR ${binary_dir}
+    CMAKE_ARGS
+      -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/CrossToolchain.cmake
+      -DCROSS_PLATFORM=${platform} -DCROSS_COMPILER=gcc
+      -DCMAKE_BUILD_TYPE=Release
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${binary_dir}/macho_host)
+  build_description_fact(nan ${platform} nan)
   set(digests ${CMAKE_CURRENT_BINARY_DIR}/mexmaca64_digests.txt)
   add_test(NAME mexmaca64_host_under_qemu
-    COMMAND ${QEMU_AARCH64} -L ${AARCH64_SYSROOT} ${CMAKE_BINARY_DIR}/aarch64-gcc/aarch64_macho_host
+    COMMAND ${CROSS_${platform}_QEMU} -L ${CROSS_${platform}_SYSROOT} ${binary_dir}/macho_host
       ${PLUGINS_DIST_DIR} .mexmaca64 ${digests})
   set_tests_properties(mexmaca64_host_under_qemu PROPERTIES FIXTURES_SETUP mexmaca64_digests
     TIMEOUT 600)
   add_test(NAME mexmaca64_same_bits_as_mexa64
     COMMAND gateway_tests --gtest_filter=SameBitsAsOtherBuild.*)
   set_tests_properties(mexmaca64_same_bits_as_mexa64 PROPERTIES
-    ENVIRONMENT "OTHER_BUILD_DIGESTS=${digests};OTHER_BUILD_DEFAULT_NAN=positive"
+    ENVIRONMENT "OTHER_BUILD_DIGESTS=${digests};OTHER_BUILD_DEFAULT_NAN=${nan}"
     FIXTURES_REQUIRED mexmaca64_digests)
 else()
-  message(WARNING "no aarch64 cross build: the .mexmaca64 files are not run")
+  message(WARNING "no cross build for ${mexmaca64_target}: the .mexmaca64 files are not run")
 endif()
