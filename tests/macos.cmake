@@ -44,6 +44,9 @@ if(QEMU_X86_64)
 else()
   message(WARNING "qemu-x86_64 not found (Debian qemu-user): the .mexmaci64 files are run "
     "natively only")
+  foreach(run no_avx leaf_below_7)
+    add_skipped_test(mexmaci64_${run}_same_bits_as_mexa64 "qemu-x86_64 not found")
+  endforeach()
 endif()
 set(run_native)
 set(run_no_avx ${QEMU_X86_64} -cpu Nehalem)
@@ -60,11 +63,8 @@ foreach(run IN LISTS mexmaci64_runs)
     set_tests_properties(mexmaci64_host_${run} PROPERTIES
       FAIL_REGULAR_EXPRESSION "this processor runs the AVX2 path")
   endif()
-  add_test(NAME mexmaci64_${run}_same_bits_as_mexa64
-    COMMAND gateway_tests --gtest_filter=SameBitsAsOtherBuild.*)
-  set_tests_properties(mexmaci64_${run}_same_bits_as_mexa64 PROPERTIES
-    ENVIRONMENT "OTHER_BUILD_DIGESTS=${digests};OTHER_BUILD_DEFAULT_NAN=negative"
-    FIXTURES_REQUIRED mexmaci64_${run}_digests)
+  add_same_bits_test(mexmaci64_${run}_same_bits_as_mexa64 ${digests} negative
+    mexmaci64_${run}_digests)
 endforeach()
 
 # The Apple-silicon flavour under qemu, on the test host cross-built
@@ -96,11 +96,8 @@ if(platform IN_LIST BUILD_DESCRIPTION_CROSS_PLATFORMS AND CROSS_${platform}_QEMU
       ${PLUGINS_DIST_DIR} .mexmaca64 ${digests})
   set_tests_properties(mexmaca64_host_under_qemu PROPERTIES FIXTURES_SETUP mexmaca64_digests
     TIMEOUT 600)
-  add_test(NAME mexmaca64_same_bits_as_mexa64
-    COMMAND gateway_tests --gtest_filter=SameBitsAsOtherBuild.*)
-  set_tests_properties(mexmaca64_same_bits_as_mexa64 PROPERTIES
-    ENVIRONMENT "OTHER_BUILD_DIGESTS=${digests};OTHER_BUILD_DEFAULT_NAN=${nan}"
-    FIXTURES_REQUIRED mexmaca64_digests)
+  add_same_bits_test(mexmaca64_same_bits_as_mexa64 ${digests} ${nan} mexmaca64_digests)
 else()
   message(WARNING "no cross build for ${mexmaca64_target}: the .mexmaca64 files are not run")
+  add_skipped_test(mexmaca64_same_bits_as_mexa64 "no cross build for ${mexmaca64_target}")
 endif()

@@ -64,11 +64,12 @@ add_test(NAME contraction_check COMMAND contraction_check)
 # and the contraction check and the gateway tests with the kernels and both
 # plug-ins as the builds outside CMake compile them there: cross-built with
 # GCC and with clang (tests/cross/, cmake/CrossToolchain.cmake), run under
-# the line's qemu with its sysroot; and the built code read back for fused
-# multiply-adds and the line's vector multiply.
+# the line's qemu with its sysroot; each build's bits compared with the
+# .mexa64's under the line's NaN rule; and the built code read back for
+# fused multiply-adds and the line's vector multiply.
 include(ExternalProject)
 foreach(platform IN LISTS BUILD_DESCRIPTION_CROSS_PLATFORMS)
-  foreach(fact triple gcc clang sysroot qemu objdump)
+  foreach(fact triple gcc clang sysroot qemu objdump nan)
     build_description_fact(${fact} ${platform} ${fact})
   endforeach()
   find_program(CROSS_${platform}_QEMU ${qemu})
@@ -80,6 +81,10 @@ foreach(platform IN LISTS BUILD_DESCRIPTION_CROSS_PLATFORMS)
           CROSS_${platform}_OBJDUMP AND EXISTS ${sysroot}/lib))
     message(WARNING "${qemu}, ${gcc}, ${clang}, ${objdump} or ${sysroot} not found "
       "(scripts/setup.sh all installs them): nothing is tested on ${platform}")
+    foreach(compiler gcc clang)
+      add_skipped_test(${platform}_${compiler}_same_bits_as_mexa64
+        "${qemu}, ${gcc}, ${clang}, ${objdump} or ${sysroot} not found")
+    endforeach()
     continue()
   endif()
   set(suites)
@@ -97,7 +102,7 @@ foreach(platform IN LISTS BUILD_DESCRIPTION_CROSS_PLATFORMS)
     set(name ${platform}_${compiler})
     set(binary_dir ${CMAKE_BINARY_DIR}/cross-${name})
     set(byproducts)
-    foreach(suite ${suites})
+    foreach(suite ${suites} same_bits_tests)
       list(APPEND byproducts ${binary_dir}/${suite})
     endforeach()
     ExternalProject_Add(cross_${name}
@@ -120,6 +125,16 @@ foreach(platform IN LISTS BUILD_DESCRIPTION_CROSS_PLATFORMS)
         set_tests_properties(${name}_${suite} PROPERTIES ENVIRONMENT FAST_KERNEL_SWEEP=short)
       endif()
     endforeach()
+    # The bits of every call of the gateway tables and sweeps, written under
+    # qemu, and the .mexa64's compared with them.
+    set(digests ${binary_dir}/digests.txt)
+    add_test(NAME ${name}_digests COMMAND ${CROSS_${platform}_QEMU} -L ${sysroot}
+      ${binary_dir}/same_bits_tests --gtest_filter=DigestsOfThisBuild.*)
+    set_tests_properties(${name}_digests PROPERTIES LABELS other_hosts TIMEOUT 600
+      ENVIRONMENT DIGESTS_OUT=${digests} FIXTURES_SETUP ${name}_digests
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    add_same_bits_test(${name}_same_bits_as_mexa64 ${digests} ${nan} ${name}_digests)
+    set_tests_properties(${name}_same_bits_as_mexa64 PROPERTIES LABELS other_hosts)
     # No fused multiply-add in any of the code built, and the vector path in
     # the plug-ins built as the routes outside CMake build them.
     set(kernel_libraries ${binary_dir}/libportable_kernels.a ${binary_dir}/libroute_kernels.a)
