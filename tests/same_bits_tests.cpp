@@ -37,10 +37,10 @@ std::vector<std::string> digestsOfEveryCall(sweep::DefaultNan rule)
 }
 
 // The digest file another build's host wrote (OTHER_BUILD_DIGESTS), from a
-// processor whose default NaN is OTHER_BUILD_DEFAULT_NAN: "negative" as on
-// x86-64, here, or "positive" (ARM64, POWER): every call gives the same
-// outcome and the same bits of Out, the NaNs that an operation creates taken
-// with the other processor's sign.
+// processor whose default NaN is OTHER_BUILD_DEFAULT_NAN, "negative" as on
+// x86-64, here, or "positive" (a cross platform's line says which): every
+// call gives the same outcome and the same bits of Out, the NaNs that an
+// operation creates taken with the other processor's sign.
 TEST(SameBitsAsOtherBuild, CaseTablesAndSweeps)
 {
     const char* const file = std::getenv("OTHER_BUILD_DIGESTS");
