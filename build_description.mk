@@ -27,19 +27,44 @@ MSVC_OPTIONS = /std:c++17 /O2 /fp:precise
 # protector, no loops turned into memset or memcpy calls.
 GCC_DELIVERABLE_OPTIONS = -fno-exceptions -fno-rtti -fno-stack-protector -fno-tree-loop-distribute-patterns
 
-# The platforms, one line each: <folder of kernels/platform>_PLATFORM = the
-# targets it serves, then its sources (the words ending in .cpp).  A target
-# is what the compiler reports for "-dumpmachine" (GCC and clang) or msvc
-# (Microsoft's compiler); a pattern's % stands for any text, as in make.  A
-# target that no platform names takes DEFAULT_PLATFORM; two platforms that
-# name one target are an error.  A platform source goes into the plug-in
-# whose kernel begins its file name (vfir..., rsum...); the platform's
-# folder joins the include path.
+# The platforms, one line each: <platform>_PLATFORM = the targets it
+# serves, its sources (the words ending in .cpp) and, for a platform that
+# the tests cross-build and run under emulation, its facts (the words
+# FACT=VALUE, below).  A target is what the compiler reports for
+# "-dumpmachine" (GCC and clang) or msvc (Microsoft's compiler); a pattern's
+# % stands for any text, as in make.  A target that no platform names takes
+# DEFAULT_PLATFORM; two platforms that name one target are an error.  A
+# platform source goes into the plug-in whose kernel begins its file name
+# (vfir..., rsum...); the platform's folder, kernels/platform/<platform>/,
+# joins the include path.  A platform without targets and sources has no
+# folder yet: its triple takes DEFAULT_PLATFORM, and its line holds only its
+# facts until its folder comes, with the targets and sources on the line.
+#
+# The facts of a cross platform, which its cross-built tests
+# (tests/other_hosts.cmake, tests/cross/), its toolchain
+# (cmake/CrossToolchain.cmake), the check of its code
+# (tests/no_fused_multiply_add.sh), the check of the readers
+# (tests/build_description/readers_agree.sh) and scripts/setup.sh take:
+#   triple=   the target of its GCC and of clang's --target
+#   gcc=      its GCC C++ cross compiler; clang=  clang's C++ driver
+#   sysroot=  the cross sysroot, for the linker and for qemu's -L
+#   qemu=     qemu's user-mode emulator of the architecture
+#   packages= the Debian packages of the cross toolchain, comma-separated
+#   objdump=  the disassembler of the architecture
+#   fused=    the fused multiply-add mnemonics, an extended regular
+#             expression (none may appear in the code built)
+#   vector=   an extended regular expression for a two-lane double multiply
+#             as the disassembler prints it (the platform's vector path is
+#             in the plug-in); only with a vector path
+#   nan=      the sign of the default NaN the processor creates (positive or
+#             negative), the rule its bits are compared with the .mexa64's
+#             under
 DEFAULT_PLATFORM = portable
 x86_64_PLATFORM = x86_64-% kernels/platform/x86_64/vfir_fast.cpp kernels/platform/x86_64/vfir_sse2.cpp kernels/platform/x86_64/vfir_avx2.cpp kernels/rsum_registers.cpp
-aarch64_PLATFORM = aarch64-% arm64-% kernels/platform/aarch64/vfir_fast.cpp kernels/rsum_registers.cpp
+aarch64_PLATFORM = aarch64-% arm64-% kernels/platform/aarch64/vfir_fast.cpp kernels/rsum_registers.cpp triple=aarch64-linux-gnu gcc=aarch64-linux-gnu-g++ clang=clang++ sysroot=/usr/aarch64-linux-gnu qemu=qemu-aarch64 packages=g++-aarch64-linux-gnu,libc6-dev-arm64-cross objdump=aarch64-linux-gnu-objdump fused=fmla|fmls|fmadd|fmsub|fnmadd|fnmsub vector=fmul[[:space:]]+v[0-9]+[.]2d nan=positive
 x87_PLATFORM = i686-w64-mingw32 i686-w64-windows-gnu kernels/platform/x87/vfir_paths.cpp kernels/platform/x87/rsum_paths.cpp
 portable_PLATFORM = kernels/platform/portable/vfir_fast.cpp kernels/rsum_registers.cpp
+ppc64le_PLATFORM = triple=powerpc64le-linux-gnu gcc=powerpc64le-linux-gnu-g++ clang=clang++ sysroot=/usr/powerpc64le-linux-gnu qemu=qemu-ppc64le packages=g++-powerpc64le-linux-gnu,libc6-dev-ppc64el-cross objdump=powerpc64le-linux-gnu-objdump fused=fn?m(add|sub)s?[.]?|x[sv]n?m(add|sub)[am]?[sdq]po?|vn?m(add|sub)fp nan=positive
 
 # Further options, in the family of the compilers that use them:
 # <platform>_OPTIONS for each source of a platform, <target>_OPTIONS for

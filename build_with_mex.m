@@ -17,9 +17,8 @@ function folder = build_with_mex(folder, varargin)
 %   "mex -setup C++"; in Octave, mkoctfile's).  What is compiled, and how,
 %   is read from build_description.mk beside this file, the description
 %   every build of the plug-ins follows: the platform of the kernels is the
-%   one it gives the compiler's target (the SSE2 and AVX2 paths on x86-64
-%   with GCC or clang, standard C++ on ARM64 or with Microsoft's compiler;
-%   every platform gives the same results), and the options are its
+%   one it gives the compiler's target (every platform gives the same
+%   results; docs/layout.md lists them), and the options are its
 %   options for the compiler's family, which keep the plug-ins' arithmetic
 %   exact: C++17, no contraction of a product and a sum into one fused
 %   multiply-add (-ffp-contract=off with GCC and clang; Microsoft's
@@ -172,7 +171,8 @@ function [family, target] = compiler_target(in_octave)
 end
 
 % The platform whose patterns (the words of <platform>_PLATFORM that are
-% not sources; % stands for any text) match the target, else the default.
+% neither sources nor FACT=VALUE facts; % stands for any text) match the
+% target, else the default.
 function platform = platform_of(description, target)
   names = [fieldnames(description); description.other(:, 1)];
   matched = {};
@@ -182,7 +182,7 @@ function platform = platform_of(description, target)
       continue
     end
     for pattern = words(description, names{k})
-      if isempty(regexp(pattern{1}, '\.cpp$', 'once'))
+      if isempty(regexp(pattern{1}, '\.cpp$|=', 'once'))
         regex = ['^' strrep(regexptranslate('escape', pattern{1}), '%', '.*') '$'];
         if ~isempty(regexp(target, regex, 'once'))
           matched{end + 1} = found{1};

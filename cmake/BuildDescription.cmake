@@ -1,5 +1,5 @@
 # The build description (build_description.mk) as the CMake builds read it:
-# every project here (the main build, win32/, win64/, tests/aarch64/)
+# every project here (the main build, win32/, win64/, tests/cross/)
 # compiles the plug-ins' sources with its options and the platform its
 # target takes.  Sets BUILD_DESCRIPTION_ROOT (the project root); the
 # functions below answer in absolute paths.
@@ -22,6 +22,10 @@
 #       the target's sources compiled with exactly those options: includes,
 #       options, each source's own options, and no language standard or
 #       export symbol of CMake's besides
+#   build_description_fact(<var> <platform> <fact>)
+#       the value of a fact of the platform's line (its word <fact>=...),
+#       empty if the line has none; BUILD_DESCRIPTION_CROSS_PLATFORMS lists
+#       the platforms whose line has the cross platforms' facts
 include_guard(GLOBAL)
 
 get_filename_component(BUILD_DESCRIPTION_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
@@ -52,6 +56,32 @@ foreach(_line IN LISTS _build_lines)
   endif()
 endforeach()
 
+function(build_description_fact var platform fact)
+  set(value "")
+  foreach(word IN LISTS BUILD_${platform}_PLATFORM)
+    if(word MATCHES "^${fact}=(.*)$")
+      set(value "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(${var} "${value}" PARENT_SCOPE)
+endfunction()
+
+# A cross platform's line has every fact; all but vector are required.
+set(BUILD_DESCRIPTION_CROSS_PLATFORMS "")
+foreach(_platform IN LISTS BUILD_DESCRIPTION_PLATFORMS)
+  build_description_fact(_triple ${_platform} triple)
+  if(_triple STREQUAL "")
+    continue()
+  endif()
+  list(APPEND BUILD_DESCRIPTION_CROSS_PLATFORMS ${_platform})
+  foreach(_fact triple gcc clang sysroot qemu packages objdump fused nan)
+    build_description_fact(_value ${_platform} ${_fact})
+    if(_value STREQUAL "")
+      message(FATAL_ERROR "${BUILD_DESCRIPTION_FILE}: the line of ${_platform} has no ${_fact}=")
+    endif()
+  endforeach()
+endforeach()
+
 function(build_description_target var)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "MSVC")
     set(target msvc)
@@ -73,7 +103,7 @@ function(build_description_platform var target)
   set(chosen "")
   foreach(platform IN LISTS BUILD_DESCRIPTION_PLATFORMS)
     foreach(pattern IN LISTS BUILD_${platform}_PLATFORM)
-      if(pattern MATCHES "\\.cpp$")
+      if(pattern MATCHES "\\.cpp$" OR pattern MATCHES "=")
         continue()
       endif()
       string(REGEX REPLACE "([][+.*?()^$|\\\\])" "\\\\\\1" regex "${pattern}")

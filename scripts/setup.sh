@@ -7,9 +7,10 @@
 #             Wine (32-bit and 64-bit), pefile, clang sanitizer runtimes (and
 #             llvm-cov for the recorded fuzz campaigns), Google Benchmark,
 #             gnuplot with the fonts Octave draws with (for the README figure),
-#             the aarch64 cross toolchain and sysroot with qemu's user-mode
-#             emulators (the portable kernels on ARM64, the plug-ins on other
-#             x86-64 processor models), and clang 14 with its own headers,
+#             qemu's user-mode emulators (the plug-ins on other x86-64
+#             processor models and on the cross platforms), the cross
+#             toolchain and sysroot of every cross platform (the packages=
+#             of its line in build_description.mk), and clang 14 with its own headers,
 #             lld 14's Mach-O linker ld64.lld-14, llvm-objdump-14 and macholib
 #             (the macOS plug-ins, built and checked here)
 # Runs apt-get directly as root, through sudo otherwise, and else prints the
@@ -22,8 +23,12 @@ linux_pkgs=(g++ cmake ninja-build make libgtest-dev octave octave-dev octave-par
 extra_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64
             binutils-mingw-w64-x86-64 wine wine32 wine64 python3-pefile
             clang libclang-rt-14-dev llvm libbenchmark-dev valgrind gnuplot-nox fonts-freefont-otf
-            g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user
-            clang-14 libclang-common-14-dev lld-14 llvm-14 python3-macholib)
+            qemu-user clang-14 libclang-common-14-dev lld-14 llvm-14 python3-macholib)
+# Each cross platform's toolchain, as its line names it.
+while read -r _ packages; do
+  IFS=, read -r -a cross_pkgs <<< "$packages"
+  extra_pkgs+=("${cross_pkgs[@]}")
+done < <("$(dirname "$0")/platform_facts.sh" packages)
 case "$what" in
   linux) pkgs=("${linux_pkgs[@]}"); need_i386=0 ;;
   all|windows) pkgs=("${linux_pkgs[@]}" "${extra_pkgs[@]}"); need_i386=1 ;;

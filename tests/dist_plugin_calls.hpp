@@ -39,7 +39,7 @@ inline void runTable(const std::string& plugin, const std::vector<GatewayCase>& 
     const standin::MexFunction entry = loadPlugin(plugin);
     ASSERT_NE(entry, nullptr);
     for (const GatewayCase& c : table) {
-        if (!cases::appliesTo(c, cases::Platform::x86_64))
+        if (!cases::appliesTo(c, cases::Platform::reference))
             continue;
         SCOPED_TRACE(plugin + ": " + c.name);
         cases::Call call = cases::buildCall(c, cases::Guards::around);

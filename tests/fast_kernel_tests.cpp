@@ -238,7 +238,7 @@ std::vector<std::int32_t> shiftsFor(std::mt19937_64& rng, std::int32_t n, std::i
             any(rng), any(rng)};
 }
 
-// Under emulation (FAST_KERNEL_SWEEP=short, set for the aarch64 builds'
+// Under emulation (FAST_KERNEL_SWEEP=short, set for the cross builds'
 // tests) the sweeps leave out their calls longer than this, which the
 // native runs of the same sweeps make; every shape of call stays.
 constexpr std::int32_t shortSweepLongest = 1200;

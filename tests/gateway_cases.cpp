@@ -19,7 +19,7 @@ const double two31 = 2147483648.0;
 const double two32 = 4294967296.0;
 
 // A count of 2^32 or more, which only a 64-bit size_t holds; rows using it
-// run on the x86-64 builds only.
+// hold under the reference rule only.
 constexpr std::size_t beyond32Bits(unsigned long long count)
 {
     return static_cast<std::size_t>(count);
@@ -348,7 +348,7 @@ std::vector<GatewayCase> vfirCases()
          tooLarge},
         {"Select of 2^32 + 5 elements", 0,
          {zeros5, sig, taps, huge({1, beyond32Bits(4294967301u)}), scalar(0)}, tooLarge, {},
-         Platform::x86_64},
+         Platform::reference},
         {"Bank of 2^16 x 2^15", 0, {zeros5, sig, huge({65536, 32768}), ones5, scalar(0)},
          tooLarge},
         {"Out of 2^31 columns and no rows", 0,
@@ -466,7 +466,7 @@ std::vector<GatewayCase> rsumCases()
          {column({9, 9, 9, 9, 9}), column({0, 0, 0, 0.1, 0.2}), one, scalar(3), one}, "",
          {0.1, 0.1 + 0.2 - 0.1, 0.1 + 0.2 - 0.1 - 0.2, 0.1 + 0.2 - 0.1 - 0.2,
           0.1 + 0.2 - 0.1 - 0.2},
-         Platform::x86_64},
+         Platform::reference},
         {"largest Width and Ahead", 0, small(2147483647, 2147483647), "", {6, 4, 0}},
         {"largest Width, smallest Ahead", 0, small(2147483647, -2147483648.0), "", {0, 0, 0}},
         {"largest Width, Ahead 0", 0, small(2147483647, 0), "", {1, 3, 7}},
@@ -488,8 +488,8 @@ std::vector<GatewayCase> rsumCases()
         {"Option NaN", 0, call(3, 1, nan), bogus},
         {"Option +Inf", 0, call(3, 1, inf), bogus},
         {"Option -Inf", 0, call(3, 1, -inf), bogus},
-        {"Option 2^32+1 on x86-64", 0, call(3, 1, two32 + 1), bogus, {}, Platform::x86_64},
-        {"Option 2^32+2 on x86-64", 0, call(3, 1, two32 + 2), bogus, {}, Platform::x86_64},
+        {"Option 2^32+1, reference rule", 0, call(3, 1, two32 + 1), bogus, {}, Platform::reference},
+        {"Option 2^32+2, reference rule", 0, call(3, 1, two32 + 2), bogus, {}, Platform::reference},
         {"Option 2^32+1 on x87", 0, call(3, 1, two32 + 1), "", {3, 7, 14, 28, 56, 48},
          Platform::x87},
         {"Option 2^32+2 on x87", 0, call(3, 1, two32 + 2), fastLong, {}, Platform::x87},
@@ -512,7 +512,7 @@ std::vector<GatewayCase> rsumCases()
         {"Signal of 2^31-1 elements, N=0", 0,
          {matrix(0, 1), huge({2147483647u, 1}), one, scalar(0), one}, "", {}},
         {"Signal of 2^32 elements", 0, {out6, huge({65536, 65536}), one, scalar(0), one},
-         tooLarge, {}, Platform::x86_64},
+         tooLarge, {}, Platform::reference},
         {"Width NaN", 0, call(nan, 0), badScalar},
         {"Width Inf", 0, call(inf, 0), badScalar},
         {"Width 2^31", 0, call(two31, 0), badScalar},

@@ -40,9 +40,10 @@ ArgumentArray sparseOf(ArgumentArray argument);
 ArgumentArray huge(std::vector<std::size_t> dims);
 
 // The builds a row holds for, by their arithmetic and integer conversion:
-// x86_64 (64-bit Linux and 64-bit Windows, 64-bit sizes) or x87 (32-bit
-// Windows).
-enum class Platform { any, x86_64, x87 };
+// the reference rule (IEEE double rounded as written, the 64-bit Linux
+// build's double-to-integer rule and 64-bit sizes), which every 64-bit
+// build follows, or x87 (the 32-bit Windows build).
+enum class Platform { any, reference, x87 };
 
 struct GatewayCase {
     std::string name;

@@ -1,12 +1,10 @@
-// The built 64-bit Linux plug-ins, loaded as the host loads them and driven
-// through the stand-in host: the case tables, the sweeps against the
-// reference loops, the same bits as the 64-bit Windows plug-ins, and the
-// order of the host queries.
+// The built plug-ins, loaded as the host loads them and driven through the
+// stand-in host: the case tables, the sweeps against the reference loops,
+// and the order of the host queries.  (The same bits as other builds':
+// same_bits_tests.cpp.)
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "gateway_cases.hpp"
@@ -26,53 +24,6 @@ TEST(RsumGateway, CaseTable) { runTable("k__rsum", cases::rsumCases()); }
 TEST(VfirGateway, SweepAgainstReferenceLoops) { runTable("k__vfir", sweep::vfirCalls()); }
 
 TEST(RsumGateway, SweepAgainstReferenceLoops) { runTable("k__rsum", sweep::rsumCalls()); }
-
-// Every call of the tables here and in another build's digest file gives
-// the same outcome and the same bits of Out, the NaNs that an operation
-// creates taken with the other build's sign (`rule`).
-void expectSameDigests(const char* file, const char* other, sweep::DefaultNan rule)
-{
-    std::vector<std::string> here;
-    runTable("k__vfir", cases::vfirCases(), &here, rule);
-    runTable("k__vfir", sweep::vfirCalls(), &here, rule);
-    runTable("k__rsum", cases::rsumCases(), &here, rule);
-    runTable("k__rsum", sweep::rsumCalls(), &here, rule);
-
-    std::ifstream in(file);
-    ASSERT_TRUE(in) << "cannot read " << file;
-    std::vector<std::string> there;
-    for (std::string line; std::getline(in, line);)
-        there.push_back(line);
-    ASSERT_EQ(there.size(), here.size()) << "calls in " << file;
-    for (std::size_t i = 0; i < here.size(); ++i)
-        EXPECT_EQ(there[i], here[i]) << "call " << i << ": " << other << " and .mexa64 differ";
-}
-
-// The digest file the 64-bit Windows test host wrote for the same tables
-// (named by MEXW64_DIGESTS; skipped without it).
-TEST(SameBitsAsMexw64, CaseTablesAndSweeps)
-{
-    const char* const file = std::getenv("MEXW64_DIGESTS");
-    if (!file)
-        GTEST_SKIP() << "MEXW64_DIGESTS not set";
-    expectSameDigests(file, ".mexw64", sweep::DefaultNan::negative);
-}
-
-// The digest file another build's test host wrote (the macOS plug-ins':
-// OTHER_BUILD_DIGESTS; skipped without it), from a processor whose default
-// NaN is OTHER_BUILD_DEFAULT_NAN: "negative" on x86-64 as here, "positive"
-// on ARM64.
-TEST(SameBitsAsOtherBuild, CaseTablesAndSweeps)
-{
-    const char* const file = std::getenv("OTHER_BUILD_DIGESTS");
-    if (!file)
-        GTEST_SKIP() << "OTHER_BUILD_DIGESTS not set";
-    const char* const sign = std::getenv("OTHER_BUILD_DEFAULT_NAN");
-    const std::string nan = sign ? sign : "negative";
-    ASSERT_TRUE(nan == "negative" || nan == "positive") << "OTHER_BUILD_DEFAULT_NAN " << nan;
-    expectSameDigests(file, file,
-                      nan == "positive" ? sweep::DefaultNan::positive : sweep::DefaultNan::negative);
-}
 
 // The queries one call makes, as (function, argument position) pairs; -1
 // stands for a call that names no argument.

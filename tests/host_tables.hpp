@@ -21,7 +21,7 @@ inline void runTable(const std::string& name, standin::MexFunction entry,
                      Report& report)
 {
     for (const cases::GatewayCase& c : table) {
-        if (!cases::appliesTo(c, cases::Platform::x86_64))
+        if (!cases::appliesTo(c, cases::Platform::reference))
             continue;
         cases::Call call = cases::buildCall(c, cases::Guards::around);
         const std::vector<double> before = cases::outValues(call);

@@ -57,6 +57,9 @@ if(QEMU_X86_64)
 else()
   message(WARNING "qemu-x86_64 not found (Debian qemu-user): the .mexmaci64 files are run "
     "natively only")
+  foreach(run no_avx leaf_below_7)
+    add_skipped_test(mexmaci64_${run}_same_bits_as_mexa64 "qemu-x86_64 not found")
+  endforeach()
 endif()
 set(run_native)
 set(run_no_avx ${QEMU_X86_64} -cpu Nehalem)
@@ -74,29 +77,42 @@ foreach(run IN LISTS mexmaci64_runs)
     set_tests_properties(mexmaci64_host_${run} PROPERTIES
       FAIL_REGULAR_EXPRESSION "this processor runs the AVX2 path")
   endif()
-  add_test(NAME mexmaci64_${run}_same_bits_as_mexa64
-    COMMAND gateway_tests --gtest_filter=SameBitsAsOtherBuild.*)
-  set_tests_properties(mexmaci64_${run}_same_bits_as_mexa64 PROPERTIES
-    ENVIRONMENT "OTHER_BUILD_DIGESTS=${digests};OTHER_BUILD_DEFAULT_NAN=negative"
-    FIXTURES_REQUIRED mexmaci64_${run}_digests)
+  add_same_bits_test(mexmaci64_${run}_same_bits_as_mexa64 ${digests} negative
+    mexmaci64_${run}_digests)
 endforeach()
 
-# The Apple-silicon flavour under qemu-aarch64, on the aarch64 build of the
-# same host (tests/other_hosts.cmake builds it with the portable kernels'
-# tests).  ARM64 creates the positive default NaN where x86-64 creates the
-# negative one; every other bit must be the .mexa64's.
-if(TARGET aarch64_gcc_kernels)
+# The Apple-silicon flavour under qemu, on the test host cross-built
+# (tests/macos/) for the cross platform that serves its target, the one
+# whose processor runs its code.  That processor creates the default NaN
+# its line names (ARM64: the positive one, where x86-64 creates the
+# negative one); every other bit must be the .mexa64's.
+execute_process(COMMAND ${MACOS_CLANGXX} --target=arm64-apple-macos11 -dumpmachine
+  OUTPUT_VARIABLE mexmaca64_target OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+build_description_platform(platform ${mexmaca64_target})
+include(ExternalProject)
+if(platform IN_LIST BUILD_DESCRIPTION_CROSS_PLATFORMS AND CROSS_${platform}_QEMU AND
+   CROSS_${platform}_GXX)
+  set(binary_dir ${CMAKE_BINARY_DIR}/macho-host-${platform})
+  ExternalProject_Add(macho_host_${platform}
+    SOURCE_DIR ${TESTS_DIR}/macos
+    BINARY_DIR ${binary_dir}
+    CMAKE_ARGS
+      -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/CrossToolchain.cmake
+      -DCROSS_PLATFORM=${platform} -DCROSS_COMPILER=gcc
+      -DCMAKE_BUILD_TYPE=Release
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${binary_dir}/macho_host)
+  build_description_fact(nan ${platform} nan)
   set(digests ${CMAKE_CURRENT_BINARY_DIR}/mexmaca64_digests.txt)
   add_test(NAME mexmaca64_host_under_qemu
-    COMMAND ${QEMU_AARCH64} -L ${AARCH64_SYSROOT} ${CMAKE_BINARY_DIR}/aarch64-gcc/aarch64_macho_host
-      ${PLUGINS_DIST_DIR} .mexmaca64 ${digests} ${VFIR_PATH_PROBE_DIR}/vfir_path_probe.mexmaca64)
+    COMMAND ${CROSS_${platform}_QEMU} -L ${CROSS_${platform}_SYSROOT} ${binary_dir}/macho_host
+      ${PLUGINS_DIST_DIR} .mexmaca64 ${digests}
+      ${VFIR_PATH_PROBE_DIR}/vfir_path_probe.mexmaca64)
   set_tests_properties(mexmaca64_host_under_qemu PROPERTIES FIXTURES_SETUP mexmaca64_digests
     TIMEOUT 600)
-  add_test(NAME mexmaca64_same_bits_as_mexa64
-    COMMAND gateway_tests --gtest_filter=SameBitsAsOtherBuild.*)
-  set_tests_properties(mexmaca64_same_bits_as_mexa64 PROPERTIES
-    ENVIRONMENT "OTHER_BUILD_DIGESTS=${digests};OTHER_BUILD_DEFAULT_NAN=positive"
-    FIXTURES_REQUIRED mexmaca64_digests)
+  add_same_bits_test(mexmaca64_same_bits_as_mexa64 ${digests} ${nan} mexmaca64_digests)
 else()
-  message(WARNING "no aarch64 cross build: the .mexmaca64 files are not run")
+  message(WARNING "no cross build for ${mexmaca64_target}: the .mexmaca64 files are not run")
+  add_skipped_test(mexmaca64_same_bits_as_mexa64 "no cross build for ${mexmaca64_target}")
 endif()

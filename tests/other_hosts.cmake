@@ -49,7 +49,7 @@ endif()
 set(PLUGINS_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 include(${PROJECT_SOURCE_DIR}/cmake/PortableKernels.cmake)
 add_portable_kernel_tests(portable ${PLUGIN_COMPILE_OPTIONS} -Werror)
-foreach(suite ${PORTABLE_KERNEL_TESTS})
+foreach(suite ${EVERY_PLATFORM_SUITES})
   add_test(NAME portable_${suite} COMMAND portable_${suite})
 endforeach()
 # The x86-64 kernels pass the contraction check too.
@@ -58,58 +58,92 @@ target_link_libraries(contraction_check PRIVATE linux_kernels GTest::gtest_main)
 target_compile_options(contraction_check PRIVATE ${KERNEL_TEST_OPTIONS})
 add_test(NAME contraction_check COMMAND contraction_check)
 
-# The same tests on ARM64, on the portable kernels and on the ARM64
-# platform's (NEON), and the contraction check and the gateway tests with
-# the kernels and both plug-ins as the builds outside CMake compile them
-# there (the aarch64 platform): cross-built with GCC and with clang
-# (tests/aarch64/), run under qemu's user-mode emulator with the cross
-# sysroot; and the built code read back for fused multiply-adds.
-find_program(QEMU_AARCH64 qemu-aarch64)
-find_program(AARCH64_GXX aarch64-linux-gnu-g++)
-find_program(AARCH64_CLANGXX NAMES clang++ clang++-14)
-find_program(AARCH64_OBJDUMP aarch64-linux-gnu-objdump)
-set(AARCH64_SYSROOT /usr/aarch64-linux-gnu)
-if(QEMU_AARCH64 AND AARCH64_GXX AND AARCH64_CLANGXX AND AARCH64_OBJDUMP AND
-   EXISTS ${AARCH64_SYSROOT}/lib)
-  include(ExternalProject)
-  set(aarch64_suites ${PORTABLE_KERNEL_TESTS} route_contraction_check gateway_tests)
-  foreach(suite ${PORTABLE_KERNEL_TESTS})
-    list(APPEND aarch64_suites neon_${suite})
+# Every cross platform of the build description (a platform line with the
+# cross facts, build_description.mk): the suites every platform runs, on
+# the portable kernels and on the kernels of the platform its target takes,
+# and the contraction check and the gateway tests with the kernels and both
+# plug-ins as the builds outside CMake compile them there: cross-built with
+# GCC and with clang (tests/cross/, cmake/CrossToolchain.cmake), run under
+# the line's qemu with its sysroot; each build's bits compared with the
+# .mexa64's under the line's NaN rule; and the built code read back for
+# fused multiply-adds and the line's vector multiply.
+include(ExternalProject)
+foreach(platform IN LISTS BUILD_DESCRIPTION_CROSS_PLATFORMS)
+  foreach(fact triple gcc clang sysroot qemu objdump nan)
+    build_description_fact(${fact} ${platform} ${fact})
   endforeach()
-  foreach(compiler gcc clang)
-    set(binary_dir ${CMAKE_BINARY_DIR}/aarch64-${compiler})
-    set(byproducts)
-    foreach(suite ${aarch64_suites} macho_host)
-      list(APPEND byproducts ${binary_dir}/aarch64_${suite})
+  find_program(CROSS_${platform}_QEMU ${qemu})
+  find_program(CROSS_${platform}_GXX ${gcc})
+  find_program(CROSS_${platform}_CLANGXX ${clang})
+  find_program(CROSS_${platform}_OBJDUMP ${objdump})
+  set(CROSS_${platform}_SYSROOT ${sysroot})
+  if(NOT (CROSS_${platform}_QEMU AND CROSS_${platform}_GXX AND CROSS_${platform}_CLANGXX AND
+          CROSS_${platform}_OBJDUMP AND EXISTS ${sysroot}/lib))
+    message(WARNING "${qemu}, ${gcc}, ${clang}, ${objdump} or ${sysroot} not found "
+      "(scripts/setup.sh all installs them): nothing is tested on ${platform}")
+    foreach(compiler gcc clang)
+      add_skipped_test(${platform}_${compiler}_same_bits_as_mexa64
+        "${qemu}, ${gcc}, ${clang}, ${objdump} or ${sysroot} not found")
     endforeach()
-    ExternalProject_Add(aarch64_${compiler}_kernels
-      SOURCE_DIR ${TESTS_DIR}/aarch64
+    continue()
+  endif()
+  set(suites)
+  foreach(suite ${EVERY_PLATFORM_SUITES})
+    list(APPEND suites portable_${suite})
+  endforeach()
+  build_description_platform(route_platform ${triple})
+  if(NOT route_platform STREQUAL "portable")
+    foreach(suite ${EVERY_PLATFORM_SUITES})
+      list(APPEND suites platform_${suite})
+    endforeach()
+  endif()
+  list(APPEND suites route_contraction_check gateway_tests)
+  foreach(compiler gcc clang)
+    set(name ${platform}_${compiler})
+    set(binary_dir ${CMAKE_BINARY_DIR}/cross-${name})
+    set(byproducts)
+    foreach(suite ${suites} same_bits_tests)
+      list(APPEND byproducts ${binary_dir}/${suite})
+    endforeach()
+    ExternalProject_Add(cross_${name}
+      SOURCE_DIR ${TESTS_DIR}/cross
       BINARY_DIR ${binary_dir}
       CMAKE_ARGS
-        -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchain-aarch64-linux-gnu-${compiler}.cmake
+        -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/CrossToolchain.cmake
+        -DCROSS_PLATFORM=${platform} -DCROSS_COMPILER=${compiler}
         -DCMAKE_BUILD_TYPE=Release
       BUILD_ALWAYS ON
       INSTALL_COMMAND ""
       BUILD_BYPRODUCTS ${byproducts})
-    foreach(suite ${aarch64_suites})
-      add_test(NAME aarch64_${compiler}_${suite}
-        COMMAND ${QEMU_AARCH64} -L ${AARCH64_SYSROOT} ${binary_dir}/aarch64_${suite})
-      set_tests_properties(aarch64_${compiler}_${suite} PROPERTIES LABELS other_hosts TIMEOUT 600)
+    foreach(suite ${suites})
+      add_test(NAME ${name}_${suite}
+        COMMAND ${CROSS_${platform}_QEMU} -L ${sysroot} ${binary_dir}/${suite})
+      set_tests_properties(${name}_${suite} PROPERTIES LABELS other_hosts TIMEOUT 600)
+      # Under emulation the fast-path sweeps leave out their longest calls,
+      # which the native runs of the same sweeps make (fast_kernel_tests.cpp).
+      if(suite MATCHES "fast_kernel_tests$")
+        set_tests_properties(${name}_${suite} PROPERTIES ENVIRONMENT FAST_KERNEL_SWEEP=short)
+      endif()
     endforeach()
-    # Under emulation the fast-path sweeps leave out their longest calls,
-    # which the native runs of the same sweeps make (fast_kernel_tests.cpp).
-    set_tests_properties(aarch64_${compiler}_fast_kernel_tests
-      aarch64_${compiler}_neon_fast_kernel_tests PROPERTIES ENVIRONMENT FAST_KERNEL_SWEEP=short)
-    # No fused multiply-add in any of the code built, and the NEON path in
+    # The bits of every call of the gateway tables and sweeps, written under
+    # qemu, and the .mexa64's compared with them.
+    set(digests ${binary_dir}/digests.txt)
+    add_test(NAME ${name}_digests COMMAND ${CROSS_${platform}_QEMU} -L ${sysroot}
+      ${binary_dir}/same_bits_tests --gtest_filter=DigestsOfThisBuild.*)
+    set_tests_properties(${name}_digests PROPERTIES LABELS other_hosts TIMEOUT 600
+      ENVIRONMENT DIGESTS_OUT=${digests} FIXTURES_SETUP ${name}_digests
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    add_same_bits_test(${name}_same_bits_as_mexa64 ${digests} ${nan} ${name}_digests)
+    set_tests_properties(${name}_same_bits_as_mexa64 PROPERTIES LABELS other_hosts)
+    # No fused multiply-add in any of the code built, and the vector path in
     # the plug-ins built as the routes outside CMake build them.
-    add_test(NAME aarch64_${compiler}_no_fused_multiply_add
-      COMMAND ${TESTS_DIR}/no_fused_multiply_add.sh ${AARCH64_OBJDUMP}
-        ${binary_dir}/dist/k__vfir.mexa64 ${binary_dir}/dist/k__rsum.mexa64
-        ${binary_dir}/libaarch64_kernels.a ${binary_dir}/libaarch64_neon_kernels.a
-        ${binary_dir}/libaarch64_route_kernels.a)
-    set_tests_properties(aarch64_${compiler}_no_fused_multiply_add PROPERTIES LABELS other_hosts)
+    set(kernel_libraries ${binary_dir}/libportable_kernels.a ${binary_dir}/libroute_kernels.a)
+    if(NOT route_platform STREQUAL "portable")
+      list(APPEND kernel_libraries ${binary_dir}/libplatform_kernels.a)
+    endif()
+    add_test(NAME ${name}_no_fused_multiply_add
+      COMMAND ${TESTS_DIR}/no_fused_multiply_add.sh ${platform}
+        ${binary_dir}/dist/k__vfir.mexa64 ${binary_dir}/dist/k__rsum.mexa64 ${kernel_libraries})
+    set_tests_properties(${name}_no_fused_multiply_add PROPERTIES LABELS other_hosts)
   endforeach()
-else()
-  message(WARNING "qemu-aarch64, the aarch64 cross toolchain or clang not found (scripts/setup.sh "
-    "all installs them): the portable kernels are not tested on ARM64")
-endif()
+endforeach()

@@ -29,11 +29,8 @@ if(WINE_PROGRAM)
     RESOURCE_LOCK ${WIN64_WINEPREFIX}
     FIXTURES_SETUP mexw64_digests
     TIMEOUT 600)
-  add_test(NAME mexw64_same_bits_as_mexa64
-    COMMAND gateway_tests --gtest_filter=SameBitsAsMexw64.*)
-  set_tests_properties(mexw64_same_bits_as_mexa64 PROPERTIES
-    ENVIRONMENT "MEXW64_DIGESTS=${MEXW64_DIGESTS}"
-    FIXTURES_REQUIRED mexw64_digests)
+  add_same_bits_test(mexw64_same_bits_as_mexa64 ${MEXW64_DIGESTS} negative mexw64_digests)
 else()
   message(WARNING "wine not found: the 64-bit Windows test host is not run")
+  add_skipped_test(mexw64_same_bits_as_mexa64 "wine not found")
 endif()

@@ -59,7 +59,10 @@ mkdir "$work/home" "$work/tmp"
 export HOME=$work/home TMPDIR=$work/tmp XDG_CONFIG_HOME=$work/home/.config \
   XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache
 
-# Each target and the platform it takes.
+# Each target and the platform it takes: the targets of the hosts that are
+# not cross platforms, and the other spellings of a cross platform's target;
+# then each cross platform's triple, which takes that platform when its line
+# names its sources, else the default platform.
 targets="
 x86_64-pc-linux-gnu        x86_64
 x86_64-w64-mingw32         x86_64
@@ -67,11 +70,31 @@ x86_64-w64-windows-gnu     x86_64
 x86_64-apple-darwin23.1.0  x86_64
 i686-w64-mingw32           x87
 i686-pc-linux-gnu          portable
-aarch64-linux-gnu          aarch64
 aarch64-unknown-linux-gnu  aarch64
 arm64-apple-darwin23.1.0   aarch64
 "
+facts=$src/scripts/platform_facts.sh
+line() { sed -n "s/^$1_PLATFORM *= *//p" "$src/build_description.mk" | sed 's/#.*//'; }
+default=$(sed -n 's/^DEFAULT_PLATFORM *= *\([^ #]*\).*/\1/p' "$src/build_description.mk")
+while read -r platform triple; do
+  if line "$platform" | tr ' ' '\n' | grep -q '\.cpp$'; then
+    targets+="$triple $platform"$'\n'
+  else
+    targets+="$triple $default"$'\n'
+  fi
+done < <("$facts" triple)
 failed=0
+# Every platform of the description has its rows: one that serves targets,
+# or the default, is the platform of a row; one without targets (its line
+# holds only its facts) has the row of its triple.
+for platform in $(sed -n "s/^\([^ #=:]*\)_PLATFORM *=.*/\1/p" "$src/build_description.mk" | grep -vx DEFAULT); do
+  patterns=$(line "$platform" | tr ' ' '\n' | grep -v '\.cpp$' | grep -v = || true)
+  if [ -n "$patterns" ] || [ "$platform" = "$default" ]; then
+    grep -q " $platform\$" <<< "$targets" || { echo "FAIL: no target takes the platform $platform"; failed=1; }
+  elif [ -z "$("$facts" triple "$platform")" ]; then
+    echo "FAIL: the platform $platform serves no target and has no triple="; failed=1
+  fi
+done
 while read -r target platform; do
   [ -n "$target" ] || continue
   export FAKE_TARGET=$target

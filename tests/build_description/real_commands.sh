@@ -42,9 +42,15 @@ linux         .             k__vfir,k__rsum,linux_kernels                 --deli
 macos         .             k__vfir_arm64_macos,k__rsum_arm64_macos,k__vfir_x86_64_macos,k__rsum_x86_64_macos --deliverable --drop=-fno-tree-loop-distribute-patterns
 win32         win32         k__vfir,k__rsum                               --deliverable
 win64         win64         k__vfir,k__rsum                               --deliverable
-aarch64-gcc   aarch64-gcc   k__vfir,k__rsum,aarch64_route_kernels
-aarch64-clang aarch64-clang k__vfir,k__rsum,aarch64_route_kernels
 "
+  # Every cross platform's tree (tests/cross/, one per platform and
+  # compiler): the plug-ins and kernels as the routes outside CMake build
+  # them for its triple.
+  for dir in "$build"/cross-*/; do
+    [ -d "$dir" ] || continue
+    tree=$(basename "$dir")
+    routes+="$tree $tree k__vfir,k__rsum,route_kernels"$'\n'
+  done
   failed=0
   while read -r route tree targets options; do
     [ -n "$route" ] || continue
