@@ -1,0 +1,154 @@
+"""Builds vfir_rsum._kernels from the kernels and the build description.
+
+What is compiled, and how, is read from build_description.mk, the one
+description every build of the plug-ins follows: the kernel sources of both
+plug-ins (their gateways left out), the platform the compiler's target takes
+(what GCC or clang reports for -dumpmachine, or msvc), and the options of the
+compiler's family, the platform, the target and each source.  Those options
+come after the interpreter's own, so they decide: -O2, no contraction into
+fused multiply-adds, no fast-math.  Paths of the build tree are mapped out of
+the compiled code, so that the wheel is the same wherever it is built.
+
+The project root is the folder holding build_description.mk: the parent of
+this one in a checkout, this one in a source distribution (which copies the
+kernels, the description and the version beside this file).
+"""
+
+import os
+import re
+import shutil
+import subprocess
+from pathlib import Path
+
+from setuptools import Extension, setup
+from setuptools.command.build_ext import build_ext
+from setuptools.command.sdist import sdist
+
+HERE = Path(__file__).resolve().parent
+ROOT = HERE if (HERE / "build_description.mk").exists() else HERE.parent
+DESCRIPTION = ROOT / "build_description.mk"
+# What a source distribution carries from the project root.
+ROOT_FILES = ["build_description.mk", "LICENSE", "packaging/VERSION"]
+ROOT_FOLDERS = ["kernels"]
+
+
+def read_description(path):
+    """The NAME = WORDS lines of the build description, as lists of words."""
+    description = {}
+    for number, line in enumerate(path.read_text().splitlines(), 1):
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        match = re.match(r"^([^\s=:]+)\s*=\s*(.*)$", line)
+        if not match:
+            raise SystemExit(f"{path}:{number}: not NAME = WORDS: {line}")
+        description[match.group(1)] = match.group(2).split()
+    return description
+
+
+def platform_of(description, target):
+    """The platform whose target patterns (% for any text) match target."""
+    matched = []
+    for name, words in description.items():
+        if not name.endswith("_PLATFORM") or name == "DEFAULT_PLATFORM":
+            continue
+        for pattern in words:
+            if pattern.endswith(".cpp"):
+                continue
+            regex = "^" + ".*".join(re.escape(part) for part in pattern.split("%")) + "$"
+            if re.match(regex, target):
+                matched.append(name[: -len("_PLATFORM")])
+                break
+    if len(matched) > 1:
+        raise SystemExit(f"{DESCRIPTION}: platforms {' '.join(matched)} all serve {target}")
+    return matched[0] if matched else description["DEFAULT_PLATFORM"][0]
+
+
+def kernel_sources(description, platform):
+    """Both plug-ins' kernel sources on the platform, gateways left out."""
+    sources = []
+    for plugin in description["PLUGINS"]:
+        kernel = re.sub(r"^k__", "", plugin)
+        own = description.get(f"{plugin}_SOURCES", [])
+        own += [
+            source
+            for source in description.get(f"{platform}_PLATFORM", [])
+            if source.endswith(".cpp") and Path(source).name.startswith(kernel)
+        ]
+        sources += [source for source in own if not source.startswith("plugins/")]
+    return sources
+
+
+class BuildWithDescription(build_ext):
+    """Compiles each kernel source with the description's options (its own
+    last), the binding with the same family's options, and links them."""
+
+    def compiler_target(self):
+        if self.compiler.compiler_type == "msvc":
+            return "MSVC", "msvc"
+        compiler = self.compiler.compiler_so[0]
+        target = subprocess.run(
+            [compiler, "-dumpmachine"], check=True, capture_output=True, text=True
+        ).stdout.strip()
+        if not target or any(c.isspace() for c in target):
+            raise SystemExit(f"{compiler} -dumpmachine names no target: {target!r}")
+        return "GCC", target
+
+    def build_extension(self, ext):
+        description = read_description(DESCRIPTION)
+        family, target = self.compiler_target()
+        platform = platform_of(description, target)
+        options = (
+            description.get(f"{family}_OPTIONS", [])
+            + description.get(f"{platform}_OPTIONS", [])
+            + description.get(f"{target}_OPTIONS", [])
+        )
+        if family == "GCC":
+            build = Path(self.build_temp).resolve()
+            options += [f"-ffile-prefix-map={ROOT}=.", f"-ffile-prefix-map={build}=build"]
+            if HERE != ROOT:
+                options.append(f"-ffile-prefix-map={HERE}=python")
+        folders = [f for f in description["INCLUDES"] if f != "plugins"]
+        folders.append(f"kernels/platform/{platform}")
+        includes = [str(ROOT / f) for f in folders] + [str(HERE / "src")]
+        objects = []
+        for source in kernel_sources(description, platform):
+            objects += self.compiler.compile(
+                [str(ROOT / source)],
+                output_dir=self.build_temp,
+                include_dirs=includes,
+                extra_postargs=options + description.get(f"{source}_OPTIONS", []),
+                depends=[str(DESCRIPTION)],
+            )
+        ext.include_dirs = includes
+        ext.extra_compile_args = options
+        ext.extra_objects = objects
+        super().build_extension(ext)
+
+
+class SdistWithKernels(sdist):
+    """A source distribution that builds on its own: the kernels, the build
+    description and the version beside setup.py."""
+
+    def make_release_tree(self, base_dir, files):
+        super().make_release_tree(base_dir, files)
+        if ROOT == HERE:
+            return
+        for name in ROOT_FILES:
+            (Path(base_dir) / name).parent.mkdir(parents=True, exist_ok=True)
+            shutil.copyfile(ROOT / name, Path(base_dir) / name)
+        for name in ROOT_FOLDERS:
+            shutil.copytree(ROOT / name, Path(base_dir) / name, dirs_exist_ok=True)
+
+
+setup(
+    version=(ROOT / "packaging" / "VERSION").read_text().strip(),
+    ext_modules=[
+        Extension(
+            "vfir_rsum._kernels",
+            sources=["src/binding.cpp", "src/runsum_layer.cpp"],
+            depends=["src/runsum_layer.hpp"],
+        )
+    ],
+    cmdclass={"build_ext": BuildWithDescription, "sdist": SdistWithKernels},
+)
