@@ -23,6 +23,7 @@ class _Blocks:
         self.bank_complex = bank_complex
         self.bank_single = bank_single
         self.kind: Optional[np.dtype] = None  # the blocks' own, from the first samples
+        self.has_samples = False
 
     def check_open(self) -> None:
         if self.ended:
@@ -36,14 +37,18 @@ class _Blocks:
                 f"shape {block.shape}"
             )
         block.parts = [part.reshape(-1) for part in block.parts]
-        if block.shape[0] == 0:
-            return block
         kind = checks.result_dtype(block.complex, block.single)
-        if self.kind is None:
+        if block.shape[0] == 0:
+            # An empty block's kind holds only until samples arrive.
+            if not self.has_samples:
+                self.kind = kind
+            return block
+        if not self.has_samples:
+            self.has_samples = True
             self.kind = kind
         elif kind != self.kind:
             raise TypeError(
-                f"{self.caller}: x is {kind} (as a block), the stream's earlier blocks were "
+                f"{self.caller}: x is {kind} (as a block), the stream's earlier samples were "
                 f"{self.kind}: give every block of a stream the same dtype"
             )
         return block
