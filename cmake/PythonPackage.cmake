@@ -17,19 +17,11 @@ if(python_modules_missing)
 endif()
 
 set(PYTHON_PACKAGE_SITE ${CMAKE_BINARY_DIR}/python/site)
-file(GLOB_RECURSE python_package_sources CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/python/*.py ${PROJECT_SOURCE_DIR}/python/*.pyi
-  ${PROJECT_SOURCE_DIR}/python/*.cpp ${PROJECT_SOURCE_DIR}/python/*.hpp
-  ${PROJECT_SOURCE_DIR}/python/*.toml ${PROJECT_SOURCE_DIR}/python/*.in
-  ${PROJECT_SOURCE_DIR}/python/*.md ${PROJECT_SOURCE_DIR}/python/vfir_rsum/py.typed
-  ${PROJECT_SOURCE_DIR}/kernels/*)
-list(FILTER python_package_sources EXCLUDE REGEX "/python/(build|tests)/")
-set(python_wheel_stamp ${CMAKE_BINARY_DIR}/python/wheel.stamp)
-add_custom_command(OUTPUT ${python_wheel_stamp}
+# Run on every build: the wheel's time stamp is the last commit's, which
+# changes without any source changing; the compiled module is rebuilt only
+# when a source or the build description is newer than it (the staged copy
+# keeps the sources' times).
+add_custom_target(python_wheel ALL
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/build_wheel.sh ${PYTHON_PACKAGE_INTERPRETER}
     ${CMAKE_BINARY_DIR}/python/stage ${PLUGINS_DIST_DIR} ${PYTHON_PACKAGE_SITE}
-  COMMAND ${CMAKE_COMMAND} -E touch ${python_wheel_stamp}
-  DEPENDS ${python_package_sources} ${PROJECT_SOURCE_DIR}/build_description.mk
-    ${PROJECT_SOURCE_DIR}/packaging/VERSION ${PROJECT_SOURCE_DIR}/scripts/build_wheel.sh
   COMMENT "Python wheel vfir_rsum" VERBATIM)
-add_custom_target(python_wheel ALL DEPENDS ${python_wheel_stamp})

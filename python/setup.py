@@ -94,7 +94,19 @@ class BuildWithDescription(build_ext):
             raise SystemExit(f"{compiler} -dumpmachine names no target: {target!r}")
         return "GCC", target
 
+    def up_to_date(self, ext):
+        """Whether the built module is newer than every source and
+        dependency (the compiler calls below would redo every object)."""
+        built = Path(self.get_ext_fullpath(ext.name))
+        if self.force or not built.exists():
+            return False
+        newest = max(Path(f).stat().st_mtime for f in ext.sources + ext.depends)
+        return built.stat().st_mtime >= newest
+
     def build_extension(self, ext):
+        if self.up_to_date(ext):
+            print(f"{ext.name} is up to date")
+            return
         description = read_description(DESCRIPTION)
         family, target = self.compiler_target()
         platform = platform_of(description, target)
@@ -147,7 +159,10 @@ setup(
         Extension(
             "vfir_rsum._kernels",
             sources=["src/binding.cpp", "src/runsum_layer.cpp"],
-            depends=["src/runsum_layer.hpp"],
+            # Every kernel file and the description: a change to any of
+            # them rebuilds the module.
+            depends=["src/runsum_layer.hpp", "setup.py", str(DESCRIPTION)]
+            + sorted(str(f) for f in (ROOT / "kernels").rglob("*") if f.is_file()),
         )
     ],
     cmdclass={"build_ext": BuildWithDescription, "sdist": SdistWithKernels},

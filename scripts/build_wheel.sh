@@ -17,10 +17,12 @@ export SOURCE_DATE_EPOCH=$stamp
 
 rm -rf "$stage/src" "$stage/vfir_rsum" "$stage/tests" "$stage/kernels" "$stage/packaging"
 mkdir -p "$stage/packaging" "$dist"
-(cd "$root/python" && cp -R pyproject.toml setup.py MANIFEST.in README.md src vfir_rsum tests "$stage/")
-cp -R "$root/kernels" "$stage/"
-cp "$root/build_description.mk" "$root/LICENSE" "$stage/"
-cp "$root/packaging/VERSION" "$stage/packaging/"
+# With their times (-p), so that setuptools rebuilds the module only when a
+# source is newer than it.
+(cd "$root/python" && cp -Rp pyproject.toml setup.py MANIFEST.in README.md src vfir_rsum tests "$stage/")
+cp -Rp "$root/kernels" "$stage/"
+cp -p "$root/build_description.mk" "$root/LICENSE" "$stage/"
+cp -p "$root/packaging/VERSION" "$stage/packaging/"
 find "$stage" -name __pycache__ -prune -exec rm -rf {} +
 
 version=$(tr -d ' \n' < "$root/packaging/VERSION")

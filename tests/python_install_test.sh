@@ -35,8 +35,10 @@ check "$work/pip-site" "pip install --no-build-isolation ./python"
 (cd "$copy/python" && "$python" -m build --no-isolation --outdir "$work/built" . \
    > "$work/build.log" 2>&1) || { cat "$work/build.log"; echo "FAIL: python3 -m build"; exit 1; }
 sdist=$(ls "$work/built"/vfir_rsum-*.tar.gz)
-tar -tzf "$sdist" | grep -q '/kernels/vfir.cpp$' || { echo "FAIL: the sdist lacks the kernels"; exit 1; }
-tar -tzf "$sdist" | grep -q '/build_description.mk$' || { echo "FAIL: the sdist lacks the build description"; exit 1; }
+tar -tzf "$sdist" > "$work/sdist.txt"
+grep -q '/kernels/vfir.cpp$' "$work/sdist.txt" || { echo "FAIL: the sdist lacks the kernels"; exit 1; }
+grep -q '/build_description.mk$' "$work/sdist.txt" \
+  || { echo "FAIL: the sdist lacks the build description"; exit 1; }
 mkdir "$work/wheel-site"
 "$python" -m zipfile -e "$work/built"/vfir_rsum-*.whl "$work/wheel-site"
 check "$work/wheel-site" "python3 -m build --no-isolation (the wheel built from the sdist)"
