@@ -24,6 +24,10 @@ cp -Rp "$root/kernels" "$stage/"
 cp -p "$root/build_description.mk" "$root/LICENSE" "$stage/"
 cp -p "$root/packaging/VERSION" "$stage/packaging/"
 find "$stage" -name __pycache__ -prune -exec rm -rf {} +
+# The wheel records each file's mode: the same modes whatever the
+# checkout's or the builder's umask.
+chmod -R u=rwX,go=rX "$stage"
+umask 022
 
 version=$(tr -d ' \n' < "$root/packaging/VERSION")
 rm -f "$dist"/vfir_rsum-"$version"-*.whl
