@@ -90,6 +90,19 @@ bool holds(const Doubles& buffer, long long count, const char* name)
     return true;
 }
 
+// Whether out and the signal hold `channels` channels of `length` doubles
+// each; total is their count.
+bool holdsChannels(const Doubles& out, const Doubles& signal, const char* signalName,
+                   long long channels, long long length, long long& total)
+{
+    total = channels * length;
+    if (channels < 0 || (length > 0 && total / length != channels)) {
+        PyErr_SetString(PyExc_ValueError, "channels * length overflows");
+        return false;
+    }
+    return holds(out, total, "out") && holds(signal, total, signalName);
+}
+
 // Scratch doubles, or a MemoryError.
 class Scratch {
 public:
@@ -174,12 +187,8 @@ PyObject* vfirChannelsEntry(PyObject*, PyObject* args)
         !fitsKernel(taps, "taps") || !fitsKernel(rows * taps, "rows * taps") ||
         !inInt32(shift, "shift") || !holds(bank, rows * taps, "bank"))
         return nullptr;
-    const long long total = channels * length;
-    if (length > 0 && total / length != channels) {
-        PyErr_SetString(PyExc_ValueError, "channels * length overflows");
-        return nullptr;
-    }
-    if (!holds(out, total, "out") || !holds(signal, total, "signal"))
+    long long total;
+    if (!holdsChannels(out, signal, "signal", channels, length, total))
         return nullptr;
     const bool shared = select.size() < total || channels <= 1;
     if (!holds(select, shared ? length : total, "select"))
@@ -260,12 +269,8 @@ PyObject* runsumChannelsEntry(PyObject*, PyObject* args)
         return nullptr;
     if (channels < 0 || !fitsKernel(length, "the channel length") || !widthAndAhead(width, ahead))
         return nullptr;
-    const long long total = channels * length;
-    if (length > 0 && total / length != channels) {
-        PyErr_SetString(PyExc_ValueError, "channels * length overflows");
-        return nullptr;
-    }
-    if (!holds(out, total, "out") || !holds(signal, total, "x"))
+    long long total;
+    if (!holdsChannels(out, signal, "x", channels, length, total))
         return nullptr;
     if (total > 0 && kernels::overlap(kernels::elements(out.data(), 0, total - 1),
                                       kernels::elements(signal.data(), 0, total - 1))) {

@@ -27,6 +27,23 @@ def blocks(draw, n):
     return cuts
 
 
+def generator(data):
+    return np.random.default_rng(data.draw(st.integers(0, 2**32 - 1)))
+
+
+def stream_in_blocks(push, finish, cuts, held_back):
+    """The outputs of pushing blocks cuts[k] .. cuts[k+1], then finishing;
+    each push returns the outputs whose look-ahead (held_back samples) has
+    arrived, no sooner."""
+    parts = []
+    for a, b in zip(cuts, cuts[1:]):
+        part = push(a, b)
+        assert sum(len(p) for p in parts) + len(part) == max(0, b - max(0, held_back))
+        parts.append(part)
+    parts.append(finish())
+    return np.concatenate(parts)
+
+
 def signal(rng, n, kind):
     x = rng.standard_normal(n) * 2.0 ** rng.integers(-20, 20, n)
     for value in (math.nan, math.inf, -math.inf):
@@ -40,8 +57,7 @@ def signal(rng, n, kind):
 @settings(max_examples=150)
 @given(data=st.data())
 def test_vfirstream_equals_one_call(data):
-    seed = data.draw(st.integers(0, 2**32 - 1))
-    rng = np.random.default_rng(seed)
+    rng = generator(data)
     n = data.draw(st.integers(0, 90))
     rows, taps = data.draw(st.integers(1, 4)), data.draw(st.integers(1, 9))
     shift = data.draw(st.sampled_from([0, 1, taps - 1, taps + 3, -2, -taps - 4, n + 5, 2**31 - 1,
@@ -54,22 +70,15 @@ def test_vfirstream_equals_one_call(data):
     select = rng.integers(0, rows, n)
     expected = vfir_rsum.vfirfilter(bank, select, x, shift)
     stream = vfir_rsum.VfirStream(bank, shift)
-    cuts = blocks(data.draw, n)
-    parts = []
-    for a, b in zip(cuts, cuts[1:]):
-        part = stream.push(x[a:b], select[a:b])
-        # Outputs complete once their look-ahead has arrived, no sooner.
-        assert sum(len(p) for p in parts) + len(part) == max(0, b - max(0, shift))
-        parts.append(part)
-    parts.append(stream.finish())
-    assert ref.same_bits(np.concatenate(parts), expected)
+    y = stream_in_blocks(lambda a, b: stream.push(x[a:b], select[a:b]), stream.finish,
+                         blocks(data.draw, n), shift)
+    assert ref.same_bits(y, expected)
 
 
 @settings(max_examples=150)
 @given(data=st.data())
 def test_runsumstream_equals_one_call(data):
-    seed = data.draw(st.integers(0, 2**32 - 1))
-    rng = np.random.default_rng(seed)
+    rng = generator(data)
     n = data.draw(st.integers(0, 120))
     width = data.draw(st.sampled_from([1, 2, 3, 7, 40, 2**31 - 1]))
     ahead = data.draw(st.sampled_from([a for a in (0, 1, width - 1, width + 2, -1, -width - 3,
@@ -79,14 +88,9 @@ def test_runsumstream_equals_one_call(data):
     x = signal(rng, n, kind)
     expected = vfir_rsum.runsum(x, width, ahead)
     stream = vfir_rsum.RunsumStream(width, ahead)
-    cuts = blocks(data.draw, n)
-    parts = []
-    for a, b in zip(cuts, cuts[1:]):
-        part = stream.push(x[a:b])
-        assert sum(len(p) for p in parts) + len(part) == max(0, b - max(0, ahead))
-        parts.append(part)
-    parts.append(stream.finish())
-    assert ref.same_bits(np.concatenate(parts), expected)
+    y = stream_in_blocks(lambda a, b: stream.push(x[a:b]), stream.finish, blocks(data.draw, n),
+                         ahead)
+    assert ref.same_bits(y, expected)
 
 
 @pytest.mark.parametrize("width, ahead", [(5, 2), (31, 15), (20000, 9000), (3, -70000)])
@@ -99,9 +103,8 @@ def test_runsumstream_across_restart_blocks(width, ahead):
     stream = vfir_rsum.RunsumStream(width, ahead)
     cuts = np.unique(np.concatenate([[0, 1, 1, 65535, 65536, 65537], rng.integers(0, n, 40),
                                      [n]]))
-    parts = [stream.push(x[a:b]) for a, b in zip(cuts, cuts[1:])]
-    parts.append(stream.finish())
-    assert ref.same_bits(np.concatenate(parts), expected)
+    y = stream_in_blocks(lambda a, b: stream.push(x[a:b]), stream.finish, list(cuts), ahead)
+    assert ref.same_bits(y, expected)
 
 
 def test_streams_return_their_kind_also_for_empty_blocks():
