@@ -16,10 +16,12 @@ endif()
 set(python_tests_dir ${PROJECT_SOURCE_DIR}/python/tests)
 set(python_test_runner ${TESTS_DIR}/run_pytest.sh ${PYTHON_PACKAGE_INTERPRETER}
   ${PYTHON_PACKAGE_SITE} ${PLUGINS_DIST_DIR})
-foreach(name reference streams refusals threads memory docs)
+foreach(name reference streams refusals threads memory docs dask)
   add_test(NAME python_${name} COMMAND ${python_test_runner} ${python_tests_dir}/test_${name}.py)
   set_tests_properties(python_${name} PROPERTIES LABELS python SKIP_RETURN_CODE 77)
 endforeach()
+# The dask tests start a cluster of two worker processes.
+set_tests_properties(python_dask PROPERTIES PROCESSORS 3)
 # The same calls through the Octave wrappers in dist/octave: those that
 # today's wrappers implement, and those of the definitions the wrappers and
 # the package share (skipped while the wrappers on the path predate them).

@@ -9,8 +9,15 @@ import pytest
 import vfir_rsum
 from vfir_rsum import _functions, _streams
 
+MODULES = [_functions, _streams]
+try:
+    from vfir_rsum import dask as dask_functions
+    MODULES.append(dask_functions)
+except ImportError:  # without dask its examples cannot run
+    pass
 
-@pytest.mark.parametrize("module", [_functions, _streams])
+
+@pytest.mark.parametrize("module", MODULES)
 def test_the_examples_give_what_they_show(module):
     failures, attempted = doctest.testmod(module, optionflags=doctest.NORMALIZE_WHITESPACE)
     assert attempted > 0 and failures == 0

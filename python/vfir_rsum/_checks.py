@@ -124,11 +124,11 @@ def kernel_bank(part: np.ndarray) -> np.ndarray:
     return np.ascontiguousarray(part.T)
 
 
-def index_text(array: np.ndarray, flat: int) -> str:
+def index_text(array: np.ndarray, flat: int, offset: int = 0) -> str:
     if array.ndim == 0:
         return ""
     where = np.unravel_index(flat, array.shape)
-    return "[" + ", ".join(str(int(w)) for w in where) + "]"
+    return "[" + ", ".join(str(int(w) + offset) for w in where) + "]"
 
 
 def row_numbers(caller: str, name: str, value) -> np.ndarray:
@@ -140,10 +140,11 @@ def row_numbers(caller: str, name: str, value) -> np.ndarray:
     return array
 
 
-def kernel_selectors(caller: str, select: np.ndarray, rows: int) -> np.ndarray:
+def kernel_selectors(caller: str, select: np.ndarray, rows: int, offset: int = 0) -> np.ndarray:
     """The selectors as the kernel takes them, float64 rows counted from 1,
     after checking that each is a whole number from 0 to rows-1 (naming the
-    first that is not, by its index in select and its value)."""
+    first that is not, by its index in select, plus offset for a part of a
+    1-D select, and its value)."""
     if select.dtype.kind == "f":
         good = (select >= 0) & (select <= rows - 1) & (select == np.floor(select))
     else:
@@ -152,7 +153,7 @@ def kernel_selectors(caller: str, select: np.ndarray, rows: int) -> np.ndarray:
         flat = int(np.argmin(good.reshape(-1)))
         bad = select.reshape(-1)[flat]
         raise ValueError(
-            f"{caller}: select{index_text(select, flat)} = {number_text(bad)} is not a row of "
+            f"{caller}: select{index_text(select, flat, offset)} = {number_text(bad)} is not a row of "
             f"bank: each selector must be a whole number from 0 to {rows - 1} (rows count "
             f"from 0)"
         )
