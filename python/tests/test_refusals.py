@@ -41,6 +41,10 @@ FUNCTION_CASES = [
     (lambda: vfirfilter(BANK, [0, 1, 0, -1, 0], X), ValueError, r"vfirfilter: select\[3\] = -1 is not a row of bank"),
     (lambda: vfirfilter(BANK, [0, 0.5, 0, 0, 0], X), ValueError, r"vfirfilter: select\[1\] = 0.5 is not a row of bank"),
     (lambda: vfirfilter(BANK, [0, 0, 0, 0, math.nan], X), ValueError, r"vfirfilter: select\[4\] = nan is not a row of bank"),
+    # Fractions that adding 1 would round away.
+    (lambda: vfirfilter(BANK, [0, 1 - 2**-53, 0, 0, 0], X), ValueError, r"vfirfilter: select\[1\] = 0.9999999999999999 is not a row of bank"),
+    (lambda: vfirfilter(BANK, [0, 0, -1e-300, 0, 0], X), ValueError, r"vfirfilter: select\[2\] = -1e-300 is not a row of bank"),
+    (lambda: vfirfilter(np.ones((2**20, 1)), [2**20 - 1, 2.0**53 + 2, 0, 0, 0], X), ValueError, r"vfirfilter: select\[1\] = 9007199254740994 is not a row of bank"),
     (lambda: vfirfilter(BANK, np.array([[0, 1, 0], [0, 7, 1]]), np.ones((2, 3))), ValueError, r"vfirfilter: select\[1, 1\] = 7 is not a row of bank"),
     (lambda: vfirfilter(np.ones((3, 1)), 0, X), ValueError, r"vfirfilter: bank is a column of 3 one-tap filters and select is 0 for every output"),
     # runsum

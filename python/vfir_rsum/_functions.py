@@ -22,7 +22,10 @@ def filter_parts(bank: List[np.ndarray], selectors: np.ndarray, signal: List[np.
     taps, rows = bank[0].shape
 
     def one(bank_part: np.ndarray, signal_part: np.ndarray) -> np.ndarray:
-        out = np.zeros((channels, n))
+        # Zeros written here rather than numpy.zeros' untouched pages, which
+        # the kernel would fault in twice (read, then write).
+        out = np.empty((channels, n))
+        out.fill(0.0)
         _kernels.vfir_channels(out, signal_part, bank_part, selectors, channels, n, rows, taps,
                                shift)
         return out
