@@ -14,10 +14,9 @@ this one in a checkout, this one in a source distribution (which copies the
 kernels, the description and the version beside this file).
 """
 
-import os
-import re
 import shutil
 import subprocess
+import sys
 from pathlib import Path
 
 from setuptools import Extension, setup
@@ -25,58 +24,13 @@ from setuptools.command.build_ext import build_ext
 from setuptools.command.sdist import sdist
 
 HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+from build_description import compile_plan, read_description  # noqa: E402
 ROOT = HERE if (HERE / "build_description.mk").exists() else HERE.parent
 DESCRIPTION = ROOT / "build_description.mk"
 # What a source distribution carries from the project root.
 ROOT_FILES = ["build_description.mk", "LICENSE", "packaging/VERSION"]
 ROOT_FOLDERS = ["kernels"]
-
-
-def read_description(path):
-    """The NAME = WORDS lines of the build description, as lists of words."""
-    description = {}
-    for number, line in enumerate(path.read_text().splitlines(), 1):
-        line = line.split("#", 1)[0].strip()
-        if not line:
-            continue
-        match = re.match(r"^([^\s=:]+)\s*=\s*(.*)$", line)
-        if not match:
-            raise SystemExit(f"{path}:{number}: not NAME = WORDS: {line}")
-        description[match.group(1)] = match.group(2).split()
-    return description
-
-
-def platform_of(description, target):
-    """The platform whose target patterns (% for any text) match target."""
-    matched = []
-    for name, words in description.items():
-        if not name.endswith("_PLATFORM") or name == "DEFAULT_PLATFORM":
-            continue
-        for pattern in words:
-            if pattern.endswith(".cpp"):
-                continue
-            regex = "^" + ".*".join(re.escape(part) for part in pattern.split("%")) + "$"
-            if re.match(regex, target):
-                matched.append(name[: -len("_PLATFORM")])
-                break
-    if len(matched) > 1:
-        raise SystemExit(f"{DESCRIPTION}: platforms {' '.join(matched)} all serve {target}")
-    return matched[0] if matched else description["DEFAULT_PLATFORM"][0]
-
-
-def kernel_sources(description, platform):
-    """Both plug-ins' kernel sources on the platform, gateways left out."""
-    sources = []
-    for plugin in description["PLUGINS"]:
-        kernel = re.sub(r"^k__", "", plugin)
-        own = description.get(f"{plugin}_SOURCES", [])
-        own += [
-            source
-            for source in description.get(f"{platform}_PLATFORM", [])
-            if source.endswith(".cpp") and Path(source).name.startswith(kernel)
-        ]
-        sources += [source for source in own if not source.startswith("plugins/")]
-    return sources
 
 
 class BuildWithDescription(build_ext):
@@ -107,29 +61,21 @@ class BuildWithDescription(build_ext):
         if self.up_to_date(ext):
             print(f"{ext.name} is up to date")
             return
-        description = read_description(DESCRIPTION)
         family, target = self.compiler_target()
-        platform = platform_of(description, target)
-        options = (
-            description.get(f"{family}_OPTIONS", [])
-            + description.get(f"{platform}_OPTIONS", [])
-            + description.get(f"{target}_OPTIONS", [])
-        )
+        sources, options, folders = compile_plan(read_description(DESCRIPTION), family, target)
         if family == "GCC":
             build = Path(self.build_temp).resolve()
             options += [f"-ffile-prefix-map={ROOT}=.", f"-ffile-prefix-map={build}=build"]
             if HERE != ROOT:
                 options.append(f"-ffile-prefix-map={HERE}=python")
-        folders = [f for f in description["INCLUDES"] if f != "plugins"]
-        folders.append(f"kernels/platform/{platform}")
         includes = [str(ROOT / f) for f in folders] + [str(HERE / "src")]
         objects = []
-        for source in kernel_sources(description, platform):
+        for _, source, own in sources:
             objects += self.compiler.compile(
                 [str(ROOT / source)],
                 output_dir=self.build_temp,
                 include_dirs=includes,
-                extra_postargs=options + description.get(f"{source}_OPTIONS", []),
+                extra_postargs=options + own,
                 depends=[str(DESCRIPTION)],
             )
         ext.include_dirs = includes

@@ -19,7 +19,7 @@ rm -rf "$stage/src" "$stage/vfir_rsum" "$stage/tests" "$stage/kernels" "$stage/p
 mkdir -p "$stage/packaging" "$dist"
 # With their times (-p), so that setuptools rebuilds the module only when a
 # source is newer than it.
-(cd "$root/python" && cp -Rp pyproject.toml setup.py MANIFEST.in README.md src vfir_rsum tests "$stage/")
+(cd "$root/python" && cp -Rp pyproject.toml setup.py build_description.py MANIFEST.in README.md src vfir_rsum tests "$stage/")
 cp -Rp "$root/kernels" "$stage/"
 cp -p "$root/build_description.mk" "$root/LICENSE" "$stage/"
 cp -p "$root/packaging/VERSION" "$stage/packaging/"
