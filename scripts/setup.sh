@@ -2,7 +2,10 @@
 # Installs the Debian packages the project needs.  Usage: scripts/setup.sh [linux|windows|all]
 #   linux   : compilers, CMake, GoogleTest, Octave with its headers and
 #             mkoctfile (the package and mex builds) and its parallel package,
-#             readelf, iproute2 (the cluster test's own loopback)
+#             readelf, iproute2 (the cluster test's own loopback), and the
+#             Python package's build and tests (the interpreter's headers,
+#             NumPy, setuptools, wheel, build, pip, pytest, hypothesis, SciPy
+#             for the Octave fixture, dask and distributed for vfir_rsum.dask)
 #   all     : the above plus the i686 and x86-64 mingw-w64 cross toolchains,
 #             Wine (32-bit and 64-bit), pefile, clang sanitizer runtimes (and
 #             llvm-cov for the recorded fuzz campaigns), Google Benchmark,
@@ -19,7 +22,9 @@ set -euo pipefail
 
 what=${1:-all}
 linux_pkgs=(g++ cmake ninja-build make libgtest-dev octave octave-dev octave-parallel
-            python3 binutils file zip unzip iproute2)
+            python3 binutils file zip unzip iproute2
+            python3-dev python3-numpy python3-setuptools python3-wheel python3-build python3-pip
+            python3-pytest python3-hypothesis python3-scipy python3-dask python3-distributed)
 extra_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64
             binutils-mingw-w64-x86-64 wine wine32 wine64 python3-pefile
             clang libclang-rt-14-dev llvm libbenchmark-dev valgrind gnuplot-nox fonts-freefont-otf

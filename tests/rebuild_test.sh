@@ -36,6 +36,10 @@ if [ "$(id -u)" = 0 ] && command -v setpriv > /dev/null && id nobody > /dev/null
   as_other=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "${as_other[@]}")
   echo "second build as user nobody"
 fi
+# Both packed with one time stamp (the second copy has no history to take
+# it from); the Python wheel, built with the deliverables, takes it too.
+stamp=$(git -C "$src" log -1 --format=%ct 2>/dev/null || echo 1700000000)
+as_other+=(SOURCE_DATE_EPOCH="$stamp")
 (umask 027
  "${as_other[@]}" cmake -S "$copy" -B "$copy/b" -G Ninja "$@" > "$work/configure.log" 2>&1 \
    || { cat "$work/configure.log"; echo "FAIL: configuring the second copy"; exit 1; }
@@ -47,9 +51,6 @@ if grep -q "warning:" "$work/build.log"; then
   exit 1
 fi
 
-# Both packed with one time stamp (the second copy has no history to take
-# it from).
-stamp=$(git -C "$src" log -1 --format=%ct 2>/dev/null || echo 1700000000)
 for side in first second; do
   from=$dist
   [ $side = second ] && from=$copy/dist
@@ -72,6 +73,12 @@ compare() {  # FOLDER_A FOLDER_B WHAT
   done < "$work/a.txt"
 }
 compare "$work/first.unpacked" "$work/second.unpacked" "archive member"
+# The Python wheel, when this build makes one.
+for wheel in "$dist"/vfir_rsum-*.whl; do
+  [ -e "$wheel" ] || continue
+  if cmp -s "$wheel" "$copy/dist/$(basename "$wheel")"; then echo "same: $(basename "$wheel")"
+  else echo "FAIL: $(basename "$wheel") differs between the two builds"; failed=1; fi
+done
 compare "$work/first" "$work/second" "packed"
 [ $failed = 0 ] && echo "the second build gives the same bytes"
 exit $failed

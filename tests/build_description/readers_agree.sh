@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The three readers of the build description (the CMake builds, through
+# The readers of the build description (the CMake builds, through
 # cmake/BuildDescription.cmake; build_with_mex.m; the Octave package's
-# Makefile) plan the same compilations for each target: the same sources of
+# Makefile; and, for the kernels alone, the Python package's build,
+# python/build_description.py) plan the same compilations for each target: the same sources of
 # each plug-in, each with the same options and include folders.  The host's
 # mex and mkoctfile are stand-ins that record instead of compiling, and the
 # compiler one that reports the target under test, so any target can be
@@ -18,6 +19,7 @@ tree=$work/tree
 mkdir -p "$tree/cmake" "$tree/tests/build_description" "$tree/plugins" "$work/bin" "$work/fakes"
 cp "$src/build_with_mex.m" "$src/build_description.mk" "$src/packaging/octave/Makefile" "$tree/"
 cp "$src/cmake/BuildDescription.cmake" "$tree/cmake/"
+cp "$src/python/build_description.py" "$work/"
 cp "$here/plan.cmake" "$tree/tests/build_description/"
 cp "$here/mex.m" "$here/mkoctfile.m" "$work/fakes/"
 echo 'kernels/vfir.cpp_OPTIONS = -DONE_SOURCE_ONLY' >> "$tree/build_description.mk"
@@ -122,5 +124,12 @@ while read -r target platform; do
     diff -u "$out/cmake.txt" "$out/$reader.txt" \
       || { echo "FAIL: the $reader reader plans otherwise than CMake for $target"; failed=1; }
   done
+  # The Python package's build compiles the kernels alone: CMake's plan
+  # without the gateways and their folder.
+  grep -v ' plugins/' "$out/cmake.txt" | sed 's/ : plugins / : /; s/ plugins / /' > "$out/kernels.txt"
+  python3 "$work/build_description.py" "$tree/build_description.mk" GCC "$target" \
+    | LC_ALL=C sort > "$out/python.txt"
+  diff -u "$out/kernels.txt" "$out/python.txt" \
+    || { echo "FAIL: the Python package's reader plans otherwise than CMake for $target"; failed=1; }
 done <<< "$targets"
 exit $failed

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The routes a Python user takes, offline, in a copy of the checkout (so
+# that nothing is written into the sources): "pip install
+# --no-build-isolation ./python" into a folder of the test's own (never the
+# system's or the user's site), and "python3 -m build --no-isolation", which
+# makes the source distribution and builds the wheel from it alone; each
+# result imported and run.
+#   python_install_test.sh SOURCE_DIR PYTHON
+set -euo pipefail
+src=$1 python=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+copy=$work/checkout
+mkdir -p "$copy" "$work/home" "$work/tmp"
+(cd "$src" && git ls-files -z --cached --others --exclude-standard \
+   | while IFS= read -r -d '' f; do [ ! -e "$f" ] || printf '%s\0' "$f"; done \
+   | tar -c --null -T - -f -) | tar -x -C "$copy"
+export HOME=$work/home TMPDIR=$work/tmp PYTHONDONTWRITEBYTECODE=1 PYTHONNOUSERSITE=1
+export PIP_NO_INDEX=1 PIP_DISABLE_PIP_VERSION_CHECK=1 PIP_NO_CACHE_DIR=1
+
+check() {  # SITE WHAT
+  (cd "$work" && PYTHONPATH=$1 "$python" -c '
+import numpy as np, vfir_rsum, sys
+assert vfir_rsum.__file__.startswith(sys.argv[1]), vfir_rsum.__file__
+assert np.array_equal(vfir_rsum.runsum([1.0, 2, 3, 4], 2), [1.0, 3, 5, 7])
+assert np.array_equal(vfir_rsum.vfirfilter([1.0, 1], 0, [1.0, 2, 3]), [1.0, 3, 5])
+' "$1") || { echo "FAIL: $2"; exit 1; }
+  echo "ok: $2"
+}
+
+(cd "$copy" && "$python" -m pip install -q --no-build-isolation --no-deps \
+   --target "$work/pip-site" ./python) || { echo "FAIL: pip install ./python"; exit 1; }
+check "$work/pip-site" "pip install --no-build-isolation ./python"
+
+(cd "$copy/python" && "$python" -m build --no-isolation --outdir "$work/built" . \
+   > "$work/build.log" 2>&1) || { cat "$work/build.log"; echo "FAIL: python3 -m build"; exit 1; }
+sdist=$(ls "$work/built"/vfir_rsum-*.tar.gz)
+tar -tzf "$sdist" > "$work/sdist.txt"
+grep -q '/kernels/vfir.cpp$' "$work/sdist.txt" || { echo "FAIL: the sdist lacks the kernels"; exit 1; }
+grep -q '/build_description.mk$' "$work/sdist.txt" \
+  || { echo "FAIL: the sdist lacks the build description"; exit 1; }
+mkdir "$work/wheel-site"
+"$python" -m zipfile -e "$work/built"/vfir_rsum-*.whl "$work/wheel-site"
+check "$work/wheel-site" "python3 -m build --no-isolation (the wheel built from the sdist)"
