@@ -25,14 +25,27 @@ function [y, state] = vfirstream (varargin)
 %   longer than the filter.
 %
 %   X may be a row or a column; Y has X's orientation (for a scalar or an
-%   empty X, that of the stream's earlier blocks, a column at first).  X
-%   may be complex, as in VFIRFILTER.  One stream is one signal: for
+%   empty X, that of the stream's earlier blocks, a column at first).  BANK
+%   and X may be complex and single, as in VFIRFILTER (the same parts in
+%   the same order): the outputs are single from the first single block on,
+%   or all of them for a single BANK.  One stream is one signal: for
 %   several channels, keep one state for each.  Unlike VFIRFILTER, a block
 %   cannot tell a column BANK of gains from a filter given as a column, so
 %   a column BANK is always A filters of one tap each here.
+%
+%   A state is a value, not a handle: each call returns a new one and
+%   leaves the one passed as it was.  Passing an older state again
+%   continues the stream from that point (to try two continuations of one
+%   signal, say), and a state may be saved and loaded.  A state is checked
+%   whole before it is used: every field that vfirstream gives it, no
+%   other, each of its class and size, the held-back selectors rows of its
+%   BANK, and its history as long as its BANK, SHIFT and the outputs so far
+%   make it; an edited state is refused rather than run wrong.
 %   The refusals are those of VFIRFILTER, headed by "vfirstream:", and:
 %     "vfirstream: called with M arguments: use STATE = vfirstream (BANK) or STATE = vfirstream (BANK, SHIFT)"
 %     "vfirstream: called with M arguments: use [Y, STATE] = vfirstream (STATE, X, SELECT) or Y = vfirstream (STATE)"
+%     "vfirstream: BANK is 0xK, with no filter: give at least one row of taps"
+%         also VFIRSTREAM([]), when the stream starts
 %     "vfirstream: STATE must be a state that vfirstream returned"
 %     "vfirstream: the stream has ended: start a new one with vfirstream (BANK, SHIFT)"
 %     "vfirstream: X must be a vector (one block of one signal), not RxC"
@@ -54,7 +67,7 @@ function [y, state] = vfirstream (varargin)
 %   See also VFIRFILTER, K__VFIR, RUNSUMSTREAM.
   if nargin >= 1 && isstruct (varargin{1})
     state = varargin{1};
-    if ~isfield (state, 'kind') || ~isequal (state.kind, 'vfirstream')
+    if ~isStreamState (state)
       error ('vfirstream:state', 'vfirstream: STATE must be a state that vfirstream returned');
     end
     if state.ended
@@ -62,6 +75,7 @@ function [y, state] = vfirstream (varargin)
              'vfirstream: the stream has ended: start a new one with vfirstream (BANK, SHIFT)');
     end
     if nargin == 1
+      requirePlugin ('vfirstream', 'k__vfir');
       [y, state] = nextOutputs (state, zeros (0, 1), zeros (0, 1), true);
     elseif nargin == 3
       [y, state] = nextBlock (state, varargin{2}, varargin{3});
@@ -83,23 +97,63 @@ function state = newStream (Bank, Shift)
   if nargin < 2
     Shift = 0;
   end
-  requireDouble ('vfirstream', 'BANK', Bank, false);
+  requirePlugin ('vfirstream', 'k__vfir');
+  requireBank ('vfirstream', Bank);
   requireWhole ('vfirstream', 'SHIFT', Shift, -2^31, 2^31 - 1);
-  if max ([size(Bank), numel(Bank)]) >= 2^31
-    error ('vfirstream:size', 'vfirstream: BANK is too large: 2^31 or more rows, taps or elements');
-  end
   % history: the samples from the first one the next output reads (or
   % from the signal's start) to the last one received; the last
   % numel(pending) of them belong to the outputs held back, whose
-  % selectors pending holds.
+  % selectors pending holds.  complex and single: the signal is complex,
+  % or single, from the start (BANK) or from a block on, and so are the
+  % outputs (Octave drops the imaginary parts of the history when they
+  % are all 0, so complex keeps that it was complex).
   state = struct ('kind', 'vfirstream', 'bank', Bank, 'shift', Shift, ...
-                  'history', zeros (0, 1), 'pending', zeros (0, 1), ...
-                  'emitted', 0, 'row', false, 'ended', false);
+                  'history', zeros (0, 1), 'pending', zeros (0, 1), 'emitted', 0, 'row', false, ...
+                  'complex', ~isreal (Bank), 'single', isa (Bank, 'single'), 'ended', false);
+end
+
+% Whether STATE is what vfirstream returns: exactly its fields, each of its
+% class and size, the pending selectors rows of the bank, and the history
+% and the outputs held back as long as the bank, the shift and the outputs
+% emitted make them (so an edited state is refused, not run wrong).
+function ok = isStreamState (state)
+  fields = {'bank'; 'complex'; 'emitted'; 'ended'; 'history'; 'kind'; 'pending'; 'row'; 'shift'; 'single'};
+  ok = isscalar (state) && isequal (sort (fieldnames (state)), fields);
+  if ~ok
+    return;
+  end
+  flag = @(v) islogical (v) && isscalar (v);
+  whole = @(v, lowest, highest) isa (v, 'double') && isreal (v) && isscalar (v) ...
+                                && v == fix (v) && v >= lowest && v <= highest;
+  column = @(v) isa (v, 'double') && ~issparse (v) && ndims (v) == 2 && size (v, 2) == 1;
+  bank = state.bank;
+  ok = ischar (state.kind) && strcmp (state.kind, 'vfirstream') ...
+       && isfloat (bank) && ~issparse (bank) && ndims (bank) == 2 ...
+       && size (bank, 1) >= 1 && max ([size(bank), numel(bank)]) < 2^31 ...
+       && whole (state.shift, -2^31, 2^31 - 1) && whole (state.emitted, 0, flintmax) ...
+       && flag (state.row) && flag (state.complex) && flag (state.single) && flag (state.ended) ...
+       && (isreal (bank) || state.complex) && (isa (bank, 'double') || state.single) ...
+       && column (state.history) && column (state.pending) && isreal (state.pending);
+  if ~ok
+    return;
+  end
+  pending = state.pending;
+  held = numel (pending);
+  shift = state.shift;
+  if state.ended
+    heldExpected = 0;
+  else
+    heldExpected = min (state.emitted + held, max (0, shift));
+  end
+  ok = held == heldExpected ...
+       && numel (state.history) == held + min (state.emitted, max (0, size (bank, 2) - 1 - shift)) ...
+       && (held == 0 || (all (pending == fix (pending)) && min (pending) >= 1 && max (pending) <= size (bank, 1)));
 end
 
 function [y, state] = nextBlock (state, x, Select)
+  requirePlugin ('vfirstream', 'k__vfir');
   requireDouble ('vfirstream', 'SELECT', Select, false);
-  requireDouble ('vfirstream', 'X', x, true);
+  requireDouble ('vfirstream', 'X', x, true, true);
   if min (size (x)) > 1
     error ('vfirstream:block', 'vfirstream: X must be a vector (one block of one signal), not %dx%d', ...
            size (x, 1), size (x, 2));
@@ -113,11 +167,13 @@ function [y, state] = nextBlock (state, x, Select)
   if numel (x) > 1
     state.row = size (x, 1) == 1;
   end
+  state.complex = state.complex || ~isreal (x);
+  state.single = state.single || isa (x, 'single');
   selectors = Select(:);
   if numel (Select) == 1
     selectors = repmat (Select, numel (x), 1);
   end
-  [y, state] = nextOutputs (state, x(:), selectors, false);
+  [y, state] = nextOutputs (state, x, selectors, false);
 end
 
 % The outputs that the samples so far complete (all of them at the end),
@@ -125,7 +181,12 @@ end
 function [y, state] = nextOutputs (state, x, selectors, atEnd)
   taps = size (state.bank, 2);
   shift = state.shift;
-  samples = [state.history; x];
+  if state.complex
+    samples = complex ([real(state.history); double(real (x(:)))], ...
+                       [imag(state.history); double(imag (x(:)))]);
+  else
+    samples = [state.history; double(x(:))];
+  end
   outputsKnown = [state.pending; selectors];
   % Outputs whose samples up to i + SHIFT have arrived, or all at the end.
   count = numel (outputsKnown);
@@ -134,23 +195,25 @@ function [y, state] = nextOutputs (state, x, selectors, atEnd)
   end
   before = numel (samples) - numel (outputsKnown);
   % The history outputs are formed and dropped: any row serves them.
-  frame = zeros (1, numel (samples));
-  frameSelect = [ones(before, 1); outputsKnown];
-  k__vfir (frame, real (samples), state.bank, frameSelect, shift);
-  y = frame(before + 1 : before + count);
-  if ~isreal (samples)
-    imaginary = zeros (1, numel (samples));
-    k__vfir (imaginary, imag (samples), state.bank, frameSelect, shift);
-    y = complex (y, imaginary(before + 1 : before + count));
-  end
-  if ~state.row
-    y = y.';
-  end
+  y = vfirByParts (samples, state.bank, [ones(before, 1); outputsKnown], shift, numel (samples), 1, ...
+                   @(part) blockOutputs (part(before + 1 : before + count), state));
   % The next output is emitted + 1; it reads from K-1-SHIFT samples before
   % it, and nothing before the signal's start exists.
   state.emitted = state.emitted + count;
   keepBefore = min (state.emitted, max (0, taps - 1 - shift));
-  state.history = samples(before + count - keepBefore + 1 : end);
-  state.pending = outputsKnown(count + 1 : end);
+  % (Two subscripts keep them columns, empty ones too.)
+  state.history = samples(before + count - keepBefore + 1 : end, 1);
+  state.pending = outputsKnown(count + 1 : end, 1);
   state.ended = atEnd;
+end
+
+% One part of a block's outputs, a column, in the stream's orientation and
+% class.
+function part = blockOutputs (part, state)
+  if state.row
+    part = part.';
+  end
+  if state.single
+    part = single (part);
+  end
 end
