@@ -161,3 +161,31 @@ function y = vfirfilter (Bank, Select, x, Shift)
   end
   y = vfirByParts (x, Bank, selectors, Shift, n, c, finish);
 end
+
+% Checks that "pkg test" and "test vfirfilter" run (Octave only).
+%!test
+%! x = sin ((1:8) / 2);
+%! y = vfirfilter ([[1 1 1] / 3; [1 -1 0]], [1 1 1 1 2 2 2 2], x);
+%! f1 = filter ([1 1 1] / 3, 1, x);
+%! f2 = filter ([1 -1 0], 1, x);
+%! assert (y, [f1(1:4), f2(5:8)]);
+%!test
+%! X = randn (100, 4);
+%! b = [0.5 -1 2 0.25];
+%! assert (vfirfilter (b, 1, X), filter (b, 1, X));
+%! assert (vfirfilter (b, 1, X(:, 1).').', filter (b, 1, X(:, 1)));
+%!test
+%! x = randi (9, 1, 20);
+%! b = [1 -2 3 1];
+%! assert (vfirfilter (b, 1, [x zeros(1, 3)]), conv (x, b));
+%! assert (vfirfilter (b, 1, x, 2), conv (x, b, 'same'));
+%! y = vfirfilter (b, 1, x, 3);
+%! assert (y(1:17), conv (x, b, 'valid'));
+%!test
+%! b = complex ([1 2 3], [0.5 -1 2]);
+%! x = randn (50, 1);
+%! assert (vfirfilter (b, 1, x), filter (b, 1, x));
+%! assert (class (vfirfilter (b, 1, single (x))), 'single');
+%!error <BANK is 0x0, with no filter> vfirfilter ([], 1, [1 2])
+%!error <SELECT\(2\) = 1.5 is not a row of BANK> vfirfilter ([1 2; 3 4], [1 1.5], [1 2])
+%!error <X must be double or single, not int8> vfirfilter (1, 1, int8 ([1 2]))

@@ -217,3 +217,27 @@ function part = blockOutputs (part, state)
     part = single (part);
   end
 end
+
+% Checks that "pkg test" and "test vfirstream" run (Octave only).
+%!test
+%! bank = [[1 1 1] / 3; [1 -1 0]];
+%! x = randn (1000, 1);
+%! sel = [ones(500, 1); 2 * ones(500, 1)];
+%! s = vfirstream (bank, 1);
+%! y = [];
+%! for first = 1:100:1000
+%!   [part, s] = vfirstream (s, x(first:first + 99), sel(first:first + 99));
+%!   y = [y; part];
+%! end
+%! y = [y; vfirstream(s)];
+%! assert (isequal (y, vfirfilter (bank, sel, x, 1)));
+%!test
+%! b = [1 2 3 4];
+%! x = randn (1, 30);
+%! [y1, s] = vfirstream (vfirstream (b), x(1:10), 1);
+%! [y2, t] = vfirstream (s, x(11:30), 1);
+%! [z2, u] = vfirstream (s, x(11:30), 1);
+%! assert (isequal ([y1, y2], [y1, z2], filter (b, 1, x)));
+%!error <BANK is 0x0, with no filter> vfirstream ([])
+%!error <STATE must be a state that vfirstream returned> vfirstream (rmfield (vfirstream (1), 'history'), 1, 1)
+%!error <SELECT is 2x2> vfirstream (vfirstream ([1 2; 3 4]), [1 2 3 4], [1 2; 2 1])

@@ -2,7 +2,8 @@
 # The Octave package as a user meets it: made from the sources, installed
 # with "pkg install" into a fresh package prefix, loaded with "pkg load";
 # then where the installation put each file, a call of each plug-in, its
-# help, the package's own test blocks ("pkg test", no failure allowed) and
+# help, the package's own test blocks ("pkg test", no failure allowed: the
+# plug-ins' *-tst files and the functions' own blocks) and
 # the host test scripts, all against the installed files.
 #   package_test.sh SOURCE_DIR
 # Everything is written in a folder of the test's own: the package prefix,
@@ -134,9 +135,11 @@ cat pkgtest.txt
 grep -Eq '^ +PASS +[1-9][0-9]*$' pkgtest.txt && grep -Eq '^ +FAIL +0$' pkgtest.txt \
   || { echo "FAIL: pkg test k__vfir_rsum"; failed=1; }
 # The totals alone would pass with a file of test blocks left out of the
-# package: each one must have run, every block passing.
-for tst in "$here"/*-tst; do
-  grep -Eq "/$(basename "$tst") +pass +([0-9]+)/\\1 *$" pkgtest.txt \
+# package: each one must have run, every block passing, and so must each
+# function of the package that carries test blocks.
+for tst in "$here"/*-tst "$src"/wrappers/*.m; do
+  case "$tst" in *.m) grep -q '^%!' "$tst" || continue ;; esac
+  grep -Eq "/$(basename "$tst")[ .]+pass +([0-9]+)/\\1 *$" pkgtest.txt \
     || { echo "FAIL: pkg test did not pass every block of $(basename "$tst")"; failed=1; }
 done
 
