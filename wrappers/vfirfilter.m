@@ -145,14 +145,11 @@ function y = vfirfilter (Bank, Select, x, Shift)
            rows);
   end
 
-  % One selector per sample of every channel, column after column; X and
-  % SELECT are passed as they are wherever they already hold that.
+  % One selector per sample, shared by the channels, or a column of them
+  % for each channel: a scalar is made the first, SELECT is either as it is.
+  selectors = Select;
   if numel (Select) == 1
-    selectors = repmat (Select, n * c, 1);
-  elseif numel (Select) == n && c > 1
-    selectors = repmat (Select(:), c, 1);
-  else
-    selectors = Select;
+    selectors = repmat (Select, n, 1);
   end
   if isa (x, 'single') || isa (Bank, 'single')
     finish = @(part) single (reshape (part, size (x)));

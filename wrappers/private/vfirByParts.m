@@ -7,8 +7,8 @@ function y = vfirByParts (x, Bank, selectors, Shift, n, c, finish)
 % complex, double or single: each part is converted to double on its own,
 % exactly, and a complex argument counts as complex even when its
 % imaginary parts are all 0 (which Octave would drop on conversion).
-% SELECTORS holds one selector per sample, column by column (N*C of them
-% when C > 1), each checked already.  With F the real filter below:
+% SELECTORS holds one selector per sample, checked already: N of them
+% that every channel shares, or N*C, column by column, a column for each.  With F the real filter below:
 %   real BANK, complex X:     complex (F (BANK, real X), F (BANK, imag X))
 %   complex BANK, real X:     complex (F (real BANK, X), F (imag BANK, X))
 %   complex BANK, complex X:  F (Br, Xr) - F (Bi, Xi) and F (Br, Xi) + F (Bi, Xr),
@@ -37,32 +37,45 @@ function y = vfirByParts (x, Bank, selectors, Shift, n, c, finish)
 end
 
 % F: each channel of the real PART filtered as k__vfir filters it into a
-% fresh zero output of its own.  Several channels go through one call over
-% all of them, column after column: an output whose samples all lie in its
-% own channel adds the same terms in the same order as a call over that
-% channel alone.  Only the first HEAD outputs of a channel (whose samples
-% reach before its start) and its last TAIL (beyond its end) would read a
-% neighbour's; each channel's are formed again by a call over its own
-% samples that they need, as the frames of help k__vfir are.  Where those
-% are most of a channel, or where the channels together hold more samples
-% than k__vfir takes in one array (2^31), each channel has a call of its
-% own instead.
+% fresh zero output of its own.  Channels with selectors of their own go
+% through one call over all of them, column after column: an output whose
+% samples all lie in its own channel adds the same terms in the same order
+% as a call over that channel alone.  Only the first HEAD outputs of a
+% channel (whose samples reach before its start) and its last TAIL (beyond
+% its end) would read a neighbour's; each channel's are formed again by a
+% call over its own samples that they need, as the frames of help k__vfir
+% are.  Channels that share their selectors (N of them) have a call each
+% instead, which needs no copy of them per channel, and so do channels
+% whose ends are most of them or that hold together more samples than
+% k__vfir takes in one array (2^31).
 function y = channels (part, Bank, selectors, Shift, n, c)
   taps = size (Bank, 2);
   head = min (n, max (0, taps - 1 - Shift));
   tail = min (n, max (0, Shift));
-  if c > 1 && (2 * (head + tail) > n || n * c >= 2^31)
+  if c == 1
+    y = reshape (filterPart (part, Bank, selectors, Shift, n), n, 1);
+    return;
+  end
+  shared = numel (selectors) == n;
+  if ~shared
+    selectors = reshape (selectors, n, c);
+  end
+  if shared || 2 * (head + tail) > n || n * c >= 2^31
     y = zeros (n, c);
     for channel = 1:c
-      y(:, channel) = filterPart (part(:, channel), Bank, selectors((channel - 1) * n + (1:n)), Shift, n);
+      if shared
+        own = selectors;
+      else
+        own = selectors(:, channel);
+      end
+      y(:, channel) = filterPart (part(:, channel), Bank, own, Shift, n);
     end
     return;
   end
   y = reshape (filterPart (part, Bank, selectors, Shift, n * c), n, c);
-  if c == 1 || taps == 0
+  if taps == 0
     return;
   end
-  selectors = reshape (selectors, n, c);
   % Head outputs 1 ... HEAD read samples 1 ... HEAD + SHIFT at most; tail
   % outputs read from K-1-SHIFT samples before the first of them.
   headSamples = min (n, head + max (0, Shift));
