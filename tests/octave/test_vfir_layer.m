@@ -308,17 +308,21 @@ edits = {
   'kind with a space', setfield(good, 'kind', 'vfirstream ')
   'kind a number', setfield(good, 'kind', 1)
   'bank int8', setfield(good, 'bank', int8(bank))
+  'bank int8, said single', setfield(setfield(good, 'single', true), 'bank', int8(bank))
   'bank single, not said single', setfield(good, 'bank', single(bank))
   'bank complex, not said complex', setfield(good, 'bank', complex(bank, 0))
   'bank sparse', setfield(good, 'bank', sparse(bank))
   'bank 3-dimensional', setfield(good, 'bank', ones(2, 2, 2))
+  'bank 2x4x2 (as many taps)', setfield(good, 'bank', ones(2, 4, 2))
   'bank without rows', setfield(good, 'bank', zeros(0, 4))
+  'ended, bank without rows', setfield(ended, 'bank', zeros(0, 4))
   'bank with a tap more (a longer history)', setfield(good, 'bank', [bank, [9; 9]])
   'bank with one row (a held-back selector 2)', setfield(good, 'bank', bank(1, :))
   'shift 3 (three held back)', setfield(good, 'shift', 3)
   'shift 1 (one held back)', setfield(good, 'shift', 1)
   'shift 2.5', setfield(good, 'shift', 2.5)
   'shift 2^31', setfield(good, 'shift', 2^31)
+  'shift -2^31-1, before any block', setfield(vfirstream(bank, -5), 'shift', -2^31 - 1)
   'shift char', setfield(good, 'shift', '2')
   'shift int32', setfield(good, 'shift', int32(2))
   'shift complex', setfield(good, 'shift', complex(2, 0))
@@ -334,6 +338,7 @@ edits = {
   'pending a row of the bank too many', setfield(good, 'pending', [3; 1])
   'pending fractional', setfield(good, 'pending', [1.5; 1])
   'pending NaN', setfield(good, 'pending', [NaN; 1])
+  'pending 0', setfield(good, 'pending', [0; 1])
   'pending a row', setfield(good, 'pending', good.pending.')
   'pending single', setfield(good, 'pending', single(good.pending))
   'pending complex', setfield(good, 'pending', complex(good.pending, 0))
@@ -351,6 +356,7 @@ edits = {
   'ended a number', setfield(good, 'ended', 0)
   'ended undone', setfield(ended, 'ended', false)
   'ended with a selector held back', setfield(ended, 'pending', 1)
+  'ended with a selector and its sample held back', setfield(setfield(ended, 'pending', 1), 'history', [0; ended.history])
 };
 for f = fieldnames(good)'
   edits(end + 1, :) = {['without ' f{1}], rmfield(good, f{1})};
@@ -395,8 +401,9 @@ failed += expect_bits('vfirstream: a state saved and loaded', [y1; w2; vfirstrea
                       vfirfilter(bank, sel, x, 2));
 
 % With the archive's top folder on the path instead of octave/, k__vfir is
-% only the help script there: the functions say which folder to add.  A
-% session of its own sees a folder holding the functions and that script.
+% only the help script there: the functions say which folder to add, when
+% a stream starts, takes a block and ends.  A session of its own sees a
+% folder holding the functions and that script.
 top = tempname();
 mkdir(top);
 wrappers = fileparts(which('vfirfilter'));
@@ -406,7 +413,10 @@ copyfile(fullfile(wrappers, 'private'), fullfile(top, 'private'));
 copyfile(fullfile(fileparts(which('k__vfir')), 'k__vfir.m'), top);
 fid = fopen(fullfile(top, 'calls.m'), 'w');
 fprintf(fid, '%s\n', ...
-        'for call = {@() vfirfilter(1, 1, [1 2]), @() vfirstream(1)}', ...
+        'state = struct(''kind'', ''vfirstream'', ''bank'', 1, ''shift'', 0, ''history'', zeros(0, 1), ...', ...
+        '               ''pending'', zeros(0, 1), ''emitted'', 0, ''row'', false, ''complex'', false, ...', ...
+        '               ''single'', false, ''ended'', false);', ...
+        'for call = {@() vfirfilter(1, 1, [1 2]), @() vfirstream(1), @() vfirstream(state, [1 2], 1), @() vfirstream(state)}', ...
         '  try', '    call{1}();', '    disp(''no refusal'');', ...
         '  catch err', '    disp(err.message);', '  end', 'end', ...
         'printf(''exist %d\n'', exist(''k__vfir''));');
@@ -417,7 +427,7 @@ octave = fullfile(OCTAVE_HOME, 'bin', 'octave-cli');
 confirm_recursive_rmdir(false, 'local');
 rmdir(top, 's');
 hint = 'k__vfir is not a compiled plug-in on the path: add the archive''s octave/ folder, which holds k__vfir.mex, not its top folder';
-expected = sprintf('vfirfilter: %s\nvfirstream: %s\nexist 2\n', hint, hint);
+expected = sprintf('vfirfilter: %s\nvfirstream: %s\nvfirstream: %s\nvfirstream: %s\nexist 2\n', hint, hint, hint, hint);
 if status != 0 || !strcmp(printed, expected)
   printf('FAIL the plug-in missing: status %d, printed\n%s\nexpected\n%s\n', status, printed, expected);
   failed += 1;
