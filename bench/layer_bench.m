@@ -26,45 +26,39 @@ function t = timed(f)
   t = toc;
 end
 
-function y = vfir_columns(columns, b, shift)
-  y = cell(1, numel(columns));
-  for c = 1:numel(columns)
-    out = zeros(1, numel(columns{c}));
-    k__vfir(out, columns{c}, b, ones(numel(columns{c}), 1), shift);
-    y{c} = out;
+% One real part or channel through the plug-in, into an output of its own.
+function out = vfir_one(part, b, sel, shift)
+  out = zeros(1, numel(part));
+  k__vfir(out, part, b, sel, shift);
+end
+
+function out = rsum_one(part, width, ahead)
+  out = zeros(numel(part), 1);
+  k__rsum(out, part, width, ahead, 1);
+end
+
+% Complex data as the plug-in calls on its parts that a caller needs.
+function y = by_parts(z, one_part)
+  y = complex(one_part(real(z)), one_part(imag(z)));
+end
+
+% One filter for every output: one column of selectors, shared.
+function y = vfir_calls(data, b, shift)
+  if iscell(data)
+    sel = ones(numel(data{1}), 1);
+    y = cellfun(@(part) vfir_one(part, b, sel, shift), data, 'UniformOutput', false);
+  else
+    sel = ones(numel(data), 1);
+    y = by_parts(data, @(part) vfir_one(part, b, sel, shift));
   end
 end
 
-function y = vfir_complex(z, b, shift)
-  n = numel(z);
-  re = real(z);
-  im = imag(z);
-  sel = ones(n, 1);
-  yr = zeros(1, n);
-  k__vfir(yr, re, b, sel, shift);
-  yi = zeros(1, n);
-  k__vfir(yi, im, b, sel, shift);
-  y = complex(yr, yi);
-end
-
-function y = rsum_columns(columns, width, ahead)
-  y = cell(1, numel(columns));
-  for c = 1:numel(columns)
-    out = zeros(numel(columns{c}), 1);
-    k__rsum(out, columns{c}, width, ahead, 1);
-    y{c} = out;
+function y = rsum_calls(data, width, ahead)
+  if iscell(data)
+    y = cellfun(@(part) rsum_one(part, width, ahead), data, 'UniformOutput', false);
+  else
+    y = by_parts(data, @(part) rsum_one(part, width, ahead));
   end
-end
-
-function y = rsum_complex(z, width, ahead)
-  n = numel(z);
-  re = real(z);
-  im = imag(z);
-  yr = zeros(n, 1);
-  k__rsum(yr, re, width, ahead, 1);
-  yi = zeros(n, 1);
-  k__rsum(yi, im, width, ahead, 1);
-  y = complex(yr, yi);
 end
 
 n = 1e7;
@@ -82,17 +76,17 @@ z = complex(randn(n, 1), randn(n, 1));
 % name, the function's call, the plug-in calls, the peer (or empty)
 ways = {
   'vfirfilter, one real channel', @() vfirfilter(b, 1, x), ...
-    @() vfir_columns({x}, b, 0), @() filter(b, 1, x)
+    @() vfir_calls({x}, b, 0), @() filter(b, 1, x)
   'vfirfilter, four channels', @() vfirfilter(b, 1, X), ...
-    @() vfir_columns(Xcolumns, b, 0), @() filter(b, 1, X)
+    @() vfir_calls(Xcolumns, b, 0), @() filter(b, 1, X)
   'vfirfilter, complex X', @() vfirfilter(b, 1, z), ...
-    @() vfir_complex(z, b, 0), @() filter(b, 1, z)
+    @() vfir_calls(z, b, 0), @() filter(b, 1, z)
   'runsum, one real channel', @() runsum(x, width, ahead), ...
-    @() rsum_columns({x}, width, ahead), []
+    @() rsum_calls({x}, width, ahead), []
   'runsum, four channels', @() runsum(X, width, ahead), ...
-    @() rsum_columns(Xcolumns, width, ahead), []
+    @() rsum_calls(Xcolumns, width, ahead), []
   'runsum, complex X', @() runsum(z, width, ahead), ...
-    @() rsum_complex(z, width, ahead), []
+    @() rsum_calls(z, width, ahead), []
 };
 
 % The functions give their plug-in calls' bits.

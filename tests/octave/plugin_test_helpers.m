@@ -35,6 +35,18 @@ function same = same_values(got, expected)
   end
 end
 
+% One call of each plug-in on a fresh output, as its help prescribes: a
+% row for k__vfir, a column for k__rsum.
+function out = vfir_call(x, bank, sel, shift)
+  out = zeros(1, numel(x));
+  k__vfir(out, x, bank, sel, shift);
+end
+
+function out = rsum_call(x, width, ahead)
+  out = zeros(numel(x), 1);
+  k__rsum(out, x, width, ahead, 1);
+end
+
 % GOT and EXPECTED are floating-point arrays of the same class, size,
 % complexity and bits (-0 and NaN payloads included); otherwise the first
 % element that differs is printed.
@@ -78,12 +90,7 @@ function failed = check_refusals(refusals)
   failed = 0;
   for r = 1:rows(refusals)
     [call, message, documented] = refusals{r, :};
-    got = '';
-    try
-      call();
-    catch err
-      got = err.message;
-    end
+    got = message_of(call);
     if !strcmp(got, message)
       printf('FAIL refusal %d: message "%s", expected "%s"\n', r, got, message);
       failed += 1;
@@ -142,15 +149,20 @@ function failed = run_table(plugin, rows)
   end
 end
 
-% Checks that CALL (a function handle) fails with a message ending in
-% EXPECTED.
-function failed = expect_error(name, call, expected)
+% The message CALL (a function handle) fails with, or '' if it does not.
+function message = message_of(call)
   message = '';
   try
     call();
   catch err
     message = err.message;
   end
+end
+
+% Checks that CALL (a function handle) fails with a message ending in
+% EXPECTED.
+function failed = expect_error(name, call, expected)
+  message = message_of(call);
   failed = !(numel(message) >= numel(expected) && ...
              strcmp(message(end - numel(expected) + 1:end), expected));
   if failed

@@ -9,14 +9,9 @@
 % Exits non-zero on any failure.
 plugin_test_helpers;
 
-% F: one real channel as k__vfir filters it into a fresh zero row.
-function out = vfir_call(x, bank, sel, shift)
-  out = zeros(1, numel(x));
-  k__vfir(out, x, bank, sel, shift);
-end
-
-% The layer's filter defined per channel and per part: X is N-by-C,
-% SEL N-by-C; complex data by the parts in the layer's order.
+% The layer's filter defined per channel and per part, F being vfir_call
+% (k__vfir into a fresh zero row): X is N-by-C, SEL N-by-C; complex data
+% by the parts in the layer's order.
 function y = by_parts(bank, sel, x, shift)
   [n, c] = size(x);
   f = @(b, part) cell2mat(arrayfun(@(ch) vfir_call(part(:, ch), b, sel(:, ch), shift).', ...

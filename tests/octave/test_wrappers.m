@@ -6,17 +6,6 @@
 % Exits non-zero on any failure.
 plugin_test_helpers;
 
-% One call of the plug-in on a row output, as its help prescribes.
-function out = vfir_call(x, bank, sel, shift)
-  out = zeros(1, numel(x));
-  k__vfir(out, x, bank, sel, shift);
-end
-
-function out = rsum_call(x, width, ahead)
-  out = zeros(numel(x), 1);
-  k__rsum(out, x, width, ahead, 1);
-end
-
 % The running sum as a plain loop, the plug-in's recursion written out:
 % output 1 summed from +0 in ascending order, then each output the previous
 % one plus the sample entering (where it lies in x), minus the one leaving.
