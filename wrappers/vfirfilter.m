@@ -147,9 +147,10 @@ function y = vfirfilter (Bank, Select, x, Shift)
 
   % One selector per sample, shared by the channels, or a column of them
   % for each channel: a scalar is made the first, SELECT is either as it is.
-  selectors = Select;
   if numel (Select) == 1
-    selectors = repmat (Select, n, 1);
+    selectors(1:n, 1) = Select;
+  else
+    selectors = Select;
   end
   if isa (x, 'single') || isa (Bank, 'single')
     finish = @(part) single (reshape (part, size (x)));

@@ -117,36 +117,41 @@ end
 % and the outputs held back as long as the bank, the shift and the outputs
 % emitted make them (so an edited state is refused, not run wrong).
 function ok = isStreamState (state)
+  % (Written out, without helper functions: this runs on every block.)
   fields = {'bank'; 'complex'; 'emitted'; 'ended'; 'history'; 'kind'; 'pending'; 'row'; 'shift'; 'single'};
-  ok = isscalar (state) && isequal (sort (fieldnames (state)), fields);
+  ok = isscalar (state) && numfields (state) == numel (fields) && all (isfield (state, fields));
   if ~ok
     return;
   end
-  flag = @(v) islogical (v) && isscalar (v);
-  whole = @(v, lowest, highest) isa (v, 'double') && isreal (v) && isscalar (v) ...
-                                && v == fix (v) && v >= lowest && v <= highest;
-  column = @(v) isa (v, 'double') && ~issparse (v) && ndims (v) == 2 && size (v, 2) == 1;
   bank = state.bank;
+  shift = state.shift;
+  emitted = state.emitted;
+  history = state.history;
+  pending = state.pending;
+  flags = {state.row, state.complex, state.single, state.ended};
   ok = ischar (state.kind) && strcmp (state.kind, 'vfirstream') ...
        && isfloat (bank) && ~issparse (bank) && ndims (bank) == 2 ...
        && size (bank, 1) >= 1 && max ([size(bank), numel(bank)]) < 2^31 ...
-       && whole (state.shift, -2^31, 2^31 - 1) && whole (state.emitted, 0, flintmax) ...
-       && flag (state.row) && flag (state.complex) && flag (state.single) && flag (state.ended) ...
+       && isa (shift, 'double') && isreal (shift) && isscalar (shift) ...
+       && shift == fix (shift) && shift >= -2^31 && shift <= 2^31 - 1 ...
+       && isa (emitted, 'double') && isreal (emitted) && isscalar (emitted) ...
+       && emitted == fix (emitted) && emitted >= 0 && emitted <= flintmax ...
+       && all (cellfun ('islogical', flags)) && all (cellfun ('numel', flags) == 1) ...
        && (isreal (bank) || state.complex) && (isa (bank, 'double') || state.single) ...
-       && column (state.history) && column (state.pending) && isreal (state.pending);
+       && isa (history, 'double') && ~issparse (history) && ndims (history) == 2 && size (history, 2) == 1 ...
+       && isa (pending, 'double') && ~issparse (pending) && ndims (pending) == 2 && size (pending, 2) == 1 ...
+       && isreal (pending);
   if ~ok
     return;
   end
-  pending = state.pending;
   held = numel (pending);
-  shift = state.shift;
   if state.ended
     heldExpected = 0;
   else
-    heldExpected = min (state.emitted + held, max (0, shift));
+    heldExpected = min (emitted + held, max (0, shift));
   end
   ok = held == heldExpected ...
-       && numel (state.history) == held + min (state.emitted, max (0, size (bank, 2) - 1 - shift)) ...
+       && numel (history) == held + min (emitted, max (0, size (bank, 2) - 1 - shift)) ...
        && (held == 0 || (all (pending == fix (pending)) && min (pending) >= 1 && max (pending) <= size (bank, 1)));
 end
 
@@ -169,9 +174,10 @@ function [y, state] = nextBlock (state, x, Select)
   end
   state.complex = state.complex || ~isreal (x);
   state.single = state.single || isa (x, 'single');
-  selectors = Select(:);
   if numel (Select) == 1
-    selectors = repmat (Select, numel (x), 1);
+    selectors(1:numel (x), 1) = Select;
+  else
+    selectors = Select(:);
   end
   [y, state] = nextOutputs (state, x, selectors, false);
 end

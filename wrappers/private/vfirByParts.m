@@ -15,7 +15,6 @@ function y = vfirByParts (x, Bank, selectors, Shift, n, c, finish)
 %                             each F formed on its own, then one rounded
 %                             subtraction or addition.
 % These are the bits every host of the layer gives.
-  run = @(part, taps) channels (part, double (taps), selectors, Shift, n, c);
   if isreal (x)
     xr = double (x);
   else
@@ -23,16 +22,23 @@ function y = vfirByParts (x, Bank, selectors, Shift, n, c, finish)
     xi = double (imag (x));
   end
   if isreal (Bank)
+    br = double (Bank);
     if isreal (x)
-      y = finish (run (xr, Bank));
+      y = finish (channels (xr, br, selectors, Shift, n, c));
     else
-      y = complex (finish (run (xr, Bank)), finish (run (xi, Bank)));
+      y = complex (finish (channels (xr, br, selectors, Shift, n, c)), ...
+                   finish (channels (xi, br, selectors, Shift, n, c)));
     end
-  elseif isreal (x)
-    y = complex (finish (run (xr, real (Bank))), finish (run (xr, imag (Bank))));
+    return;
+  end
+  br = double (real (Bank));
+  bi = double (imag (Bank));
+  if isreal (x)
+    y = complex (finish (channels (xr, br, selectors, Shift, n, c)), ...
+                 finish (channels (xr, bi, selectors, Shift, n, c)));
   else
-    y = complex (finish (run (xr, real (Bank)) - run (xi, imag (Bank))), ...
-                 finish (run (xi, real (Bank)) + run (xr, imag (Bank))));
+    y = complex (finish (channels (xr, br, selectors, Shift, n, c) - channels (xi, bi, selectors, Shift, n, c)), ...
+                 finish (channels (xi, br, selectors, Shift, n, c) + channels (xr, bi, selectors, Shift, n, c)));
   end
 end
 
