@@ -298,6 +298,7 @@ bank = good.bank;
 edits = {
   % name, the edited state
   'an extra field', setfield(good, 'note', 1)
+  'a field renamed', setfield(rmfield(good, 'history'), 'samples', good.history)
   'two states', [good good]
   'kind of the other stream', setfield(good, 'kind', 'runsumstream')
   'kind with a space', setfield(good, 'kind', 'vfirstream ')
@@ -318,6 +319,8 @@ edits = {
   'shift 2.5', setfield(good, 'shift', 2.5)
   'shift 2^31', setfield(good, 'shift', 2^31)
   'shift -2^31-1, before any block', setfield(vfirstream(bank, -5), 'shift', -2^31 - 1)
+  'shift 2^31, before any block', setfield(vfirstream(bank, 5), 'shift', 2^31)
+  'shift 2.5, before any block', setfield(vfirstream(bank, 2), 'shift', 2.5)
   'shift char', setfield(good, 'shift', '2')
   'shift int32', setfield(good, 'shift', int32(2))
   'shift complex', setfield(good, 'shift', complex(2, 0))
