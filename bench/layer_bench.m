@@ -140,3 +140,35 @@ for w = 1:rows(ways)
          1e3 * fastest(2), peer, ratio, middle(1) / middle(2), versus, targets(w), verdict);
 end
 printf('  ratio: ours / plug-in calls (fastest rounds); vs peer: ours / filter (at most 1 for one real channel)\n');
+
+% The cost of a call itself: N = 8, one filter of K = 3 taps, Width 3; per
+% call, median of interleaved rounds of 200 calls each.
+small = randn(8, 1);
+b3 = [1 2 3];
+state = vfirstream(b3);
+perCall = {
+  'vfirfilter (b, 1, x)', @() vfirfilter(b3, 1, small), @() vfir_calls({small}, b3, 0)
+  'vfirstream block (s, x, 1)', @() vfirstream(state, small, 1), @() vfir_calls({small}, b3, 0)
+  'runsum (x, 3)', @() runsum(small, 3), @() rsum_calls({small}, 3, 0)
+};
+calls = 200;
+t = zeros(15, rows(perCall), 2);
+for r = 1:rows(t)
+  for w = 1:rows(perCall)
+    for k = 1:2
+      f = perCall{w, k + 1};
+      tic;
+      for c = 1:calls
+        f();
+      end
+      t(r, w, k) = toc / calls;
+    end
+  end
+end
+printf('\nOne small call (N = 8; median of %d interleaved rounds of %d calls)\n', rows(t), calls);
+printf('  %-30s %10s %10s %10s\n', 'call', 'ours us', 'plug-in', 'added us');
+for w = 1:rows(perCall)
+  m = 1e6 * squeeze(median(t(:, w, :), 1));
+  printf('  %-30s %10.1f %10.1f %10.1f\n', perCall{w, 1}, m(1), m(2), m(1) - m(2));
+end
+printf('  (through a function handle, as both are called here; the plug-in calls with their zeros and ones)\n');
