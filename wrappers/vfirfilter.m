@@ -72,9 +72,10 @@ function y = vfirfilter (Bank, Select, x, Shift)
 %   agree within rounding, and bit for bit on whole numbers.  FILTER(B, A, X)
 %   with feedback (A other than 1) has no counterpart here.
 %
-%   The cost over K__VFIR's own call is its output array and, for a scalar
-%   SELECT (or one column of selectors for several channels), a selector
-%   per sample; complex data adds the copies of its parts.
+%   The cost over K__VFIR's own calls is the checks (a pass or two over
+%   SELECT), the output and, for a scalar SELECT, a selector per sample;
+%   complex data adds the copies of its parts, single data the conversions.
+%   Several channels with a column of selectors each go through one call.
 %
 %   Refused, with the message below, so that nothing is converted quietly:
 %   char (SHIFT = '0' would act as 48), logical and integer arguments
