@@ -40,9 +40,9 @@ function y = vfirfilter (Bank, Select, x, Shift)
 %     both complex:           F(Br, Xr) - F(Bi, Xi) + i*(F(Br, Xi) + F(Bi, Xr)),
 %                             each F formed on its own, then one rounded
 %                             subtraction and one rounded addition
-%   The first two equal FILTER bit for bit as above (an Inf or NaN in one
-%   part stays in its part, where FILTER's complex products may spread it).
-%   With both complex, FILTER multiplies complex numbers term by term, and
+%   The first two equal FILTER bit for bit as above, on finite data.  A
+%   complex argument counts as complex even where its imaginary parts are
+%   all 0 (0 times an Inf sample is NaN there).  With both complex, FILTER multiplies complex numbers term by term, and
 %   the two differ by rounding: a few units of the last digit of the terms'
 %   magnitudes, about 2e-16 of the largest output on random data.
 %

@@ -27,8 +27,14 @@ function [y, state] = vfirstream (varargin)
 %   X may be a row or a column; Y has X's orientation (for a scalar or an
 %   empty X, that of the stream's earlier blocks, a column at first).  BANK
 %   and X may be complex and single, as in VFIRFILTER (the same parts in
-%   the same order): the outputs are single from the first single block on,
-%   or all of them for a single BANK.  One stream is one signal: for
+%   the same order, in double): the outputs are complex from the first
+%   complex block on and single from the first single block on, or all of
+%   them for a complex or single BANK.  A stream cannot know its later
+%   blocks: outputs before the first complex block have no imaginary part
+%   (VFIRFILTER of the whole signal gives them 0 there, unless BANK holds
+%   Inf or NaN), and each block's samples are taken in their own class,
+%   where joining double blocks to single ones would round them to single
+%   first.  One stream is one signal: for
 %   several channels, keep one state for each.  Unlike VFIRFILTER, a block
 %   cannot tell a column BANK of gains from a filter given as a column, so
 %   a column BANK is always A filters of one tap each here.
