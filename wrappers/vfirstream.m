@@ -208,7 +208,7 @@ function [y, state] = nextOutputs (state, x, selectors, atEnd)
   before = numel (samples) - numel (outputsKnown);
   % The history outputs are formed and dropped: any row serves them.
   y = vfirByParts (samples, state.bank, [ones(before, 1); outputsKnown], shift, numel (samples), 1, ...
-                   @(part) blockOutputs (part(before + 1 : before + count), state));
+                   @(part) blockOutputs (part(before + 1 : before + count, 1), state));
   % The next output is emitted + 1; it reads from K-1-SHIFT samples before
   % it, and nothing before the signal's start exists.
   state.emitted = state.emitted + count;
@@ -219,8 +219,8 @@ function [y, state] = nextOutputs (state, x, selectors, atEnd)
   state.ended = atEnd;
 end
 
-% One part of a block's outputs, a column, in the stream's orientation and
-% class.
+% One part of a block's outputs, a column (also when empty: two subscripts
+% keep it one), in the stream's orientation and class.
 function part = blockOutputs (part, state)
   if state.row
     part = part.';

@@ -373,6 +373,34 @@ failed += expect_bits('vfirstream: the state edited above, unedited', [y; vfirst
 failed += expect_error('vfirstream: an ended state', @() vfirstream(ended, 1, 1), ...
                        'vfirstream: the stream has ended: start a new one with vfirstream (BANK, SHIFT)');
 
+% Empty outputs keep the stream's orientation too: a block whose outputs
+% are all held back, and an end with none left, for each way the carried
+% samples can stand (none, one, several).
+for taps = [1 2 4]
+  for shift = [0 2]
+    for orientation = {'row', 'column'}
+      block = 1:3;
+      if strcmp(orientation{1}, 'column')
+        block = block.';
+      end
+      s = vfirstream(ones(1, taps), shift);
+      [~, s] = vfirstream(s, block, 1);
+      [held, s] = vfirstream(s, [], 1);
+      last = vfirstream(s);
+      name = sprintf('vfirstream: empty outputs of a %s stream, K=%d, Shift %d', orientation{1}, taps, shift);
+      if strcmp(orientation{1}, 'row')
+        emptyShape = [1 0];
+      else
+        emptyShape = [0 1];
+      end
+      failed += expect_equal([name ', an empty block'], size(held), emptyShape);
+      if shift == 0
+        failed += expect_equal([name ', the end'], size(last), emptyShape);
+      end
+    end
+  end
+end
+
 % A state is a value: a block leaves the state passed as it was, so an
 % older state continues from its own point, once more or with another
 % continuation; a state saved and loaded continues alike.
