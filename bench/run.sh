@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the kernels' benchmark and the Octave plug-ins (Release) and runs
-# both benchmarks: the kernels on every path (Google Benchmark; the ratios
+# the benchmarks: the kernels on every path (Google Benchmark; the ratios
 # against the targets follow its table), then the host-level comparison in
-# Octave.  The plug-ins' calls through the Linux, Windows and macOS hosts
+# Octave and what the function layer costs over its plug-in calls
+# (bench/layer_bench.m).  The plug-ins' calls through the Linux, Windows and macOS hosts
 # are bench/host_bench.sh's.
 #   bench/run.sh                      as described
 #   bench/run.sh --benchmark_filter=BM_rsum    extra options for kernel_bench
@@ -15,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLUGINS_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target kernel_bench k__vfir_octave k__rsum_octave k__empty_octave
+cmake --build "$build" --target kernel_bench k__vfir_octave k__rsum_octave k__empty_octave wrappers
 dist=$(sed -n 's/^PLUGINS_DIST_DIR:PATH=//p' "$build/CMakeCache.txt")
 json="$build/bench/kernel_bench.json"
 
@@ -47,3 +48,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 octave-cli --norc --no-history --quiet --path "$dist/octave" --path "$empty" \
   "$OLDPWD/bench/octave_bench.m"
+
+echo
+echo "== Function layer (the wrappers from $dist/octave)"
+octave-cli --norc --no-history --quiet --path "$dist/octave" "$OLDPWD/bench/layer_bench.m"

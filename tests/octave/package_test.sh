@@ -4,7 +4,8 @@
 # then where the installation put each file (the wrappers' helpers kept
 # private, and INDEX listing exactly the functions shipped), a call of each
 # plug-in, its help, the package's own test blocks ("pkg test", no failure
-# allowed) and the host test scripts, all against the installed files.
+# allowed: the plug-ins' *-tst files and the functions' own blocks) and the
+# host test scripts, all against the installed files.
 #   package_test.sh SOURCE_DIR
 # Everything is written in a folder of the test's own: the package prefix,
 # both package lists, the home folder and the temporary files of Octave and
@@ -164,13 +165,15 @@ cat pkgtest.txt
 grep -Eq '^ +PASS +[1-9][0-9]*$' pkgtest.txt && grep -Eq '^ +FAIL +0$' pkgtest.txt \
   || { echo "FAIL: pkg test k__vfir_rsum"; failed=1; }
 # The totals alone would pass with a file of test blocks left out of the
-# package: each one must have run, every block passing.
-for tst in "$here"/*-tst; do
-  grep -Eq "/$(basename "$tst") +pass +([0-9]+)/\\1 *$" pkgtest.txt \
+# package: each one must have run, every block passing, and so must each
+# function of the package that carries test blocks.
+for tst in "$here"/*-tst "$src"/wrappers/*.m; do
+  case "$tst" in *.m) grep -q '^%!' "$tst" || continue ;; esac
+  grep -Eq "/$(basename "$tst")[ .]+pass +([0-9]+)/\\1 *$" pkgtest.txt \
     || { echo "FAIL: pkg test did not pass every block of $(basename "$tst")"; failed=1; }
 done
 
-for plugin in k__vfir k__rsum wrappers; do
+for plugin in k__vfir k__rsum wrappers vfir_layer; do
   octave --path "$here" --eval "use_prefix; pkg load k__vfir_rsum; source('$here/test_$plugin.m')" \
     || { echo "FAIL: test_$plugin.m against the installed package"; failed=1; }
 done

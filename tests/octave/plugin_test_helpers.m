@@ -35,6 +35,74 @@ function same = same_values(got, expected)
   end
 end
 
+% One call of each plug-in on a fresh output, as its help prescribes: a
+% row for k__vfir, a column for k__rsum.
+function out = vfir_call(x, bank, sel, shift)
+  out = zeros(1, numel(x));
+  k__vfir(out, x, bank, sel, shift);
+end
+
+function out = rsum_call(x, width, ahead)
+  out = zeros(numel(x), 1);
+  k__rsum(out, x, width, ahead, 1);
+end
+
+% GOT and EXPECTED are floating-point arrays of the same class, size,
+% complexity and bits (-0 and NaN payloads included); otherwise the first
+% element that differs is printed.
+function failed = expect_bits(name, got, expected)
+  if !(isfloat(got) && strcmp(class(got), class(expected)) ...
+       && isequal(size(got), size(expected)) && iscomplex(got) == iscomplex(expected))
+    printf('FAIL %s: a %s %s%s, expected a %s %s%s\n', name, mat2str(size(got)), ...
+           ifelse_text(iscomplex(got), 'complex '), class(got), mat2str(size(expected)), ...
+           ifelse_text(iscomplex(expected), 'complex '), class(expected));
+    failed = 1;
+    return;
+  end
+  word = ifelse_text(isa(got, 'single'), 'uint32', 'uint64');
+  bits = @(v) typecast([real(v(:)); imag(v(:))], word);
+  differ = find(bits(got) != bits(expected), 1);
+  failed = !isempty(differ);
+  if failed
+    both = [real(got(:)); imag(got(:))];
+    want = [real(expected(:)); imag(expected(:))];
+    printf('FAIL %s: element %d of %d (imaginary parts after the real) is %.17g (%x), expected %.17g (%x)\n', ...
+           name, differ, numel(both), both(differ), typecast(both(differ), word), ...
+           want(differ), typecast(want(differ), word));
+  end
+end
+
+function text = ifelse_text(condition, yes, no)
+  if nargin < 3
+    no = '';
+  end
+  if condition
+    text = yes;
+  else
+    text = no;
+  end
+end
+
+% Each row {call, message, the message as help quotes it}: CALL must fail
+% with exactly MESSAGE, and the help of the function named at the head of
+% the message must quote it, its variable parts written as words.
+function failed = check_refusals(refusals)
+  failed = 0;
+  for r = 1:rows(refusals)
+    [call, message, documented] = refusals{r, :};
+    got = message_of(call);
+    if !strcmp(got, message)
+      printf('FAIL refusal %d: message "%s", expected "%s"\n', r, got, message);
+      failed += 1;
+    end
+    caller = strtok(message, ':');
+    if isempty(strfind(evalc(['help ' caller]), documented))
+      printf('FAIL help %s does not quote "%s"\n', caller, documented);
+      failed += 1;
+    end
+  end
+end
+
 % Runs one row {name, expected, Out, args...}: EXPECTED is the values Out
 % must hold afterwards, bit for bit, or the message that must refuse the
 % call (Out then unchanged).  Returns the number of failures (0 or 1).
@@ -81,15 +149,20 @@ function failed = run_table(plugin, rows)
   end
 end
 
-% Checks that CALL (a function handle) fails with a message ending in
-% EXPECTED.
-function failed = expect_error(name, call, expected)
+% The message CALL (a function handle) fails with, or '' if it does not.
+function message = message_of(call)
   message = '';
   try
     call();
   catch err
     message = err.message;
   end
+end
+
+% Checks that CALL (a function handle) fails with a message ending in
+% EXPECTED.
+function failed = expect_error(name, call, expected)
+  message = message_of(call);
   failed = !(numel(message) >= numel(expected) && ...
              strcmp(message(end - numel(expected) + 1:end), expected));
   if failed

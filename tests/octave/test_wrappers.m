@@ -6,39 +6,6 @@
 % Exits non-zero on any failure.
 plugin_test_helpers;
 
-% GOT and EXPECTED have the same size, complexity and bits (-0 and NaN
-% payloads included).
-function failed = expect_bits(name, got, expected)
-  bits = @(v) typecast([real(v(:)); imag(v(:))], 'uint64');
-  if !(isequal(size(got), size(expected)) && isa(got, 'double') ...
-       && iscomplex(got) == iscomplex(expected))
-    printf('FAIL %s: a %s %s, expected a %s %s\n', name, mat2str(size(got)), class(got), ...
-           mat2str(size(expected)), class(expected));
-    failed = 1;
-    return;
-  end
-  differ = find(bits(got) != bits(expected), 1);
-  failed = !isempty(differ);
-  if failed
-    both = [real(got(:)); imag(got(:))];
-    want = [real(expected(:)); imag(expected(:))];
-    printf('FAIL %s: element %d of %d (imaginary parts after the real) is %.17g (%016x), expected %.17g (%016x)\n', ...
-           name, differ, numel(both), both(differ), typecast(both(differ), 'uint64'), ...
-           want(differ), typecast(want(differ), 'uint64'));
-  end
-end
-
-% One call of the plug-in on a row output, as its help prescribes.
-function out = vfir_call(x, bank, sel, shift)
-  out = zeros(1, numel(x));
-  k__vfir(out, x, bank, sel, shift);
-end
-
-function out = rsum_call(x, width, ahead)
-  out = zeros(numel(x), 1);
-  k__rsum(out, x, width, ahead, 1);
-end
-
 % The running sum as a plain loop, the plug-in's recursion written out:
 % output 1 summed from +0 in ascending order, then each output the previous
 % one plus the sample entering (where it lies in x), minus the one leaving.
@@ -221,17 +188,16 @@ failed += expect_bits('runsum: empty x', runsum(zeros(1, 0), 3), zeros(1, 0));
 % Refusals: {call, message, the message as help quotes it}.
 refusals = {
   @() vfirfilter(1, 1), 'vfirfilter: called with too few arguments: use Y = vfirfilter (BANK, SELECT, X) or Y = vfirfilter (BANK, SELECT, X, SHIFT)', 'vfirfilter: called with too few arguments: use Y = vfirfilter (BANK, SELECT, X) or Y = vfirfilter (BANK, SELECT, X, SHIFT)'
-  @() vfirfilter(single([1 2]), 1, [1 2]), 'vfirfilter: BANK must be double, not single', 'vfirfilter: BANK must be double, not CLASS'
-  @() vfirfilter(1, int32([1 1]), [1 2]), 'vfirfilter: SELECT must be double, not int32', 'vfirfilter: BANK must be double, not CLASS'
-  @() vfirfilter(1, 1, [true false]), 'vfirfilter: X must be double, not logical', 'vfirfilter: BANK must be double, not CLASS'
-  @() vfirfilter(1, 1, 'ab'), 'vfirfilter: X must be double, not char', 'vfirfilter: BANK must be double, not CLASS'
-  @() vfirfilter(1, 1, [1 2], '0'), 'vfirfilter: SHIFT must be double, not char', 'vfirfilter: BANK must be double, not CLASS'
-  @() vfirfilter(1, 1, [1 2], {0}), 'vfirfilter: SHIFT must be double, not cell', 'vfirfilter: BANK must be double, not CLASS'
+  @() vfirfilter(int16([1 2]), 1, [1 2]), 'vfirfilter: BANK must be double or single, not int16', 'vfirfilter: BANK must be double or single, not CLASS'
+  @() vfirfilter(1, int32([1 1]), [1 2]), 'vfirfilter: SELECT must be double, not int32', 'vfirfilter: SELECT must be double, not CLASS'
+  @() vfirfilter(1, 1, [true false]), 'vfirfilter: X must be double or single, not logical', 'vfirfilter: BANK must be double or single, not CLASS'
+  @() vfirfilter(1, 1, 'ab'), 'vfirfilter: X must be double or single, not char', 'vfirfilter: BANK must be double or single, not CLASS'
+  @() vfirfilter(1, 1, [1 2], '0'), 'vfirfilter: SHIFT must be double, not char', 'vfirfilter: SELECT must be double, not CLASS'
+  @() vfirfilter(1, 1, [1 2], {0}), 'vfirfilter: SHIFT must be double, not cell', 'vfirfilter: SELECT must be double, not CLASS'
   @() vfirfilter(sparse([1 2]), 1, [1 2]), 'vfirfilter: BANK must be full, not sparse', 'vfirfilter: BANK must be full, not sparse'
   @() vfirfilter(1, 1, sparse([1 2])), 'vfirfilter: X must be full, not sparse', 'vfirfilter: BANK must be full, not sparse'
-  @() vfirfilter([1 1i], 1, [1 2]), 'vfirfilter: BANK must be real, not complex', 'vfirfilter: BANK must be real, not complex'
-  @() vfirfilter(1, complex(1, 0), [1 2]), 'vfirfilter: SELECT must be real, not complex', 'vfirfilter: BANK must be real, not complex'
-  @() vfirfilter(1, 1, [1 2], 1i), 'vfirfilter: SHIFT must be real, not complex', 'vfirfilter: BANK must be real, not complex'
+  @() vfirfilter(1, complex(1, 0), [1 2]), 'vfirfilter: SELECT must be real, not complex', 'vfirfilter: SELECT must be real, not complex'
+  @() vfirfilter(1, 1, [1 2], 1i), 'vfirfilter: SHIFT must be real, not complex', 'vfirfilter: SELECT must be real, not complex'
   @() vfirfilter(ones(2, 2, 2), 1, [1 2]), 'vfirfilter: BANK must be a vector or a matrix, not 3-dimensional', 'vfirfilter: BANK must be a vector or a matrix, not D-dimensional'
   @() vfirfilter(1, 1, ones(2, 2, 2)), 'vfirfilter: X must be a vector or a matrix, not 3-dimensional', 'vfirfilter: BANK must be a vector or a matrix, not D-dimensional'
   @() vfirfilter(1, 1, [1 2], []), 'vfirfilter: SHIFT must be a scalar, not 0x0', 'vfirfilter: SHIFT must be a scalar, not RxC'
@@ -271,7 +237,7 @@ refusals = {
   @() runsum([1 2], 2, 2^31), 'runsum: AHEAD must be a whole number from -2^31 to 2^31-1, not 2147483648', 'runsum: AHEAD must be a whole number from -2^31 to 2^31-1, not V'
   @() runsum(zeros(2^31, 0), 2), 'runsum: X is too large: 2^31 or more samples per channel', 'runsum: X is too large: 2^31 or more samples per channel'
   @() vfirstream(1, 2, 3), 'vfirstream: called with 3 arguments: use STATE = vfirstream (BANK) or STATE = vfirstream (BANK, SHIFT)', 'vfirstream: called with M arguments: use STATE = vfirstream (BANK) or STATE = vfirstream (BANK, SHIFT)'
-  @() vfirstream(single(1)), 'vfirstream: BANK must be double, not single', 'those of VFIRFILTER, headed by "vfirstream:"'
+  @() vfirstream(uint8(1)), 'vfirstream: BANK must be double or single, not uint8', 'those of VFIRFILTER, headed by "vfirstream:"'
   @() vfirstream(1, 0.5), 'vfirstream: SHIFT must be a whole number from -2^31 to 2^31-1, not 0.5', 'those of VFIRFILTER, headed by "vfirstream:"'
   @() vfirstream(struct('kind', 'runsumstream'), 1, 1), 'vfirstream: STATE must be a state that vfirstream returned', 'vfirstream: STATE must be a state that vfirstream returned'
   @() vfirstream(vfirstream(1), 1), 'vfirstream: called with 2 arguments: use [Y, STATE] = vfirstream (STATE, X, SELECT) or Y = vfirstream (STATE)', 'vfirstream: called with M arguments: use [Y, STATE] = vfirstream (STATE, X, SELECT) or Y = vfirstream (STATE)'
@@ -286,26 +252,7 @@ refusals = {
   @() runsumstream(runsumstream(2), 'ab'), 'runsumstream: X must be double, not char', 'those of RUNSUM, headed by "runsumstream:"'
   @() runsumstream(runsumstream(2), 1, 2), 'runsumstream: called with 3 arguments: use [Y, STATE] = runsumstream (STATE, X) or Y = runsumstream (STATE)', 'runsumstream: called with M arguments: use [Y, STATE] = runsumstream (STATE, X) or Y = runsumstream (STATE)'
 };
-for r = 1:rows(refusals)
-  [call, message, documented] = refusals{r, :};
-  got = '';
-  try
-    call();
-  catch err
-    got = err.message;
-  end
-  if !strcmp(got, message)
-    printf('FAIL refusal %d: message "%s", expected "%s"\n', r, got, message);
-    failed += 1;
-  end
-  % The help of the function refused quotes the message, its variable
-  % parts written as words.
-  caller = strtok(message, ':');
-  if isempty(strfind(evalc(['help ' caller]), documented))
-    printf('FAIL help %s does not quote "%s"\n', caller, documented);
-    failed += 1;
-  end
-end
+failed += check_refusals(refusals);
 % An ended stream refuses further blocks.
 [~, ended] = vfirstream(vfirstream(1));
 failed += expect_error('vfirstream: ended', @() vfirstream(ended, 1, 1), ...

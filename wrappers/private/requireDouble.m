@@ -3,9 +3,16 @@ function requireDouble (caller, name, value, complexAllowed, singleAllowed)
 % vector or matrix (or single, if SINGLEALLOWED), and real unless
 % COMPLEXALLOWED.  No other class is converted quietly: a char '0' would
 % act as 48, and a logical or integer array would carry its class into the
-% arithmetic.
-  if ~(isa (value, 'double') || (nargin > 4 && singleAllowed && isa (value, 'single')))
-    error ([caller ':class'], '%s: %s must be double, not %s', caller, name, class (value));
+% arithmetic.  (A caller that admits single computes in double and returns
+% single.)
+  singleAllowed = nargin > 4 && singleAllowed;
+  if ~(isa (value, 'double') || (singleAllowed && isa (value, 'single')))
+    if singleAllowed
+      classes = 'double or single';
+    else
+      classes = 'double';
+    end
+    error ([caller ':class'], '%s: %s must be %s, not %s', caller, name, classes, class (value));
   end
   if issparse (value)
     error ([caller ':sparse'], '%s: %s must be full, not sparse', caller, name);
