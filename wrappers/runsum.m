@@ -104,27 +104,91 @@ function y = runsum (x, Width, Ahead)
   if nargin < 3
     Ahead = 0;
   end
-  requireDouble ('runsum', 'X', x, true);
+  requirePlugin ('runsum', 'k__rsum');
+  requireDouble ('runsum', 'X', x, true, true);
   requireWhole ('runsum', 'WIDTH', Width, 1, 2^31 - 1);
   requireWhole ('runsum', 'AHEAD', Ahead, -2^31, 2^31 - 1);
   [n, c] = signalShape ('runsum', x);
 
-  signals = reshape (x, n, c);
-  out = sumChannels (real (signals), Width, Ahead);
-  if ~isreal (x)
-    out = complex (out, sumChannels (imag (signals), Width, Ahead));
+  if Width == 1
+    y = shifted (x, n, c, Ahead);
+    return;
   end
-  y = reshape (out, size (x));
+  signals = reshape (x, n, c);
+  re = zeros (n, c);
+  im = zeros (n, c * ~isreal (x));
+  % Outputs outside lowest ... highest have no sample in their window: +0.
+  lowest = max (1, 1 - Ahead);
+  highest = min (n, n + Width - 1 - Ahead);
+  stretch = restartLength (Width);
+  starts = lowest - mod (lowest - 1, stretch) : stretch : highest;
+  if lowest > highest
+    starts = [];
+  end
+  for channel = 1:c
+    for start = starts
+      lo = max (start, lowest);
+      hi = min (start + stretch - 1, highest);
+      first = max (1, lo + Ahead - Width + 1);
+      samples = double (signals(first:min (n, hi + Ahead), channel));
+      re(lo:hi, channel) = partSums (real (samples), first, lo, hi, Width, Ahead);
+      if ~isempty (im)
+        im(lo:hi, channel) = partSums (imag (samples), first, lo, hi, Width, Ahead);
+      end
+    end
+  end
+  if isreal (x)
+    y = re;
+  else
+    y = complex (re, im);
+  end
+  if isa (x, 'single')
+    y = single (y);
+  end
+  y = reshape (y, size (x));
 end
 
-% Each channel (column) of PART, into an output of its own: k__rsum
-% overwrites its first argument, takes N from its rows, and must not share
-% it with the signal.
-function out = sumChannels (part, Width, Ahead)
-  out = zeros (size (part));
-  for channel = 1:size (part, 2)
-    column = zeros (size (part, 1), 1);
-    k__rsum (column, part(:, channel), Width, Ahead, 1);
-    out(:, channel) = column;
+% The sums of one stretch between fresh starts (WINDOWSUMS' arguments).  A
+% NaN or infinite sample makes the recursion's sum NaN or infinite from the
+% output it enters on, and so does an overflow: a finite last sum shows
+% that neither happened, and only then is the recursion's every sum the
+% result.  Otherwise the stretch is summed again with those samples as +0,
+% and each window that holds one gets its exact sum's NaN or infinity.
+function sums = partSums (part, first, lo, hi, Width, Ahead)
+  sums = windowSums (part, first, lo, hi, Width, Ahead);
+  if ~isfinite (sums(end))
+    finite = part;
+    finite(~isfinite (part)) = 0;
+    sums = keepNonFinite (windowSums (finite, first, lo, hi, Width, Ahead), ...
+                          part, first, lo, hi, Width, Ahead);
   end
+end
+
+% WIDTH 1: each output is the sample AHEAD after it, bit for bit, or +0
+% where that lies outside X.
+function y = shifted (x, n, c, Ahead)
+  if Ahead == 0
+    y = x;
+    return;
+  end
+  signals = reshape (x, n, c);
+  re = zeros (n, c, class (x));
+  im = re;
+  from = max (1, 1 - Ahead);
+  to = min (n, n - Ahead);
+  if from <= to
+    re(from:to, :) = real (signals(from + Ahead:to + Ahead, :));
+    % imag of the whole of X, since Octave makes an indexed complex array
+    % real where its imaginary parts are all 0, and so would lose a -0.
+    if ~isreal (x)
+      parts = imag (signals);
+      im(from:to, :) = parts(from + Ahead:to + Ahead, :);
+    end
+  end
+  if isreal (x)
+    y = re;
+  else
+    y = complex (re, im);
+  end
+  y = reshape (y, size (x));
 end
