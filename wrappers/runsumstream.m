@@ -6,31 +6,35 @@ function [y, state] = runsumstream (varargin)
 %   of the signal (a vector) and returns the outputs that are now complete.
 %   Y = RUNSUMSTREAM(STATE) ends the stream and returns the outputs still
 %   held back.  Together, in order, the Ys are RUNSUM(XALL, WIDTH, AHEAD)
-%   of the whole signal XALL, bit for bit, however the signal is split: the
-%   same rounding residue, and a NaN reaching every later output.
+%   of the whole signal XALL, bit for bit, however the signal is split
+%   (into empty blocks and blocks of one sample too): the same fresh starts
+%   every B = max(2^16, 4*WIDTH) outputs, counted from the first output of
+%   the stream, and the same NaN and infinite outputs.
 %
 %   With AHEAD <= 0 every block returns as many outputs as it has samples,
 %   and the end returns none.  With AHEAD > 0 output i needs the samples up
 %   to i + AHEAD: each block returns the outputs whose look-ahead has
 %   arrived, always holding back the last AHEAD, and the end returns those.
 %
-%   K__RSUM forms each output from the previous one, and each call starts
-%   afresh with a sum of its first window, so no call can continue where
-%   an earlier one stopped.  The state therefore carries the last output
-%   and the WIDTH samples before the next one to enter (the ones still to
-%   leave the window), and RUNSUMSTREAM continues the recursion itself, in
-%   K__RSUM's order: the previous output plus the entering sample, minus
-%   the leaving one, each rounded to double, with CUMSUM adding them in
-%   sequence (as Octave's does; the tests check it there, and MATLAB's is
-%   untried).  This gives the bits of the 64-bit builds of K__RSUM (the
-%   32-bit Windows build computes in the x87 unit and can differ).
-%
-%   To bound the rounding residue and a NaN instead, sum in frames, each
-%   a new call (the recipe in HELP RUNSUM); that changes the bits.
+%   A state is a value, not a handle: each call returns the state after
+%   its block, and passing an older state again continues from there, as
+%   if the blocks after it had not come.  It carries the running sum of the
+%   last output and the samples still to leave the window, so a block
+%   costs about as much as WIDTH plus its own length in samples.  A state
+%   that runsumstream did not return as it is (a field missing, added, of
+%   another class or size, or counts that do not fit together) is refused.
+%   RUNSUMSTREAM continues K__RSUM's recursion itself, in its order (the
+%   previous sum plus the entering sample, minus the leaving one, each
+%   rounded to double, the terms added in order by a call of K__RSUM), so
+%   it gives the bits of the 64-bit builds; the 32-bit Windows build
+%   computes in the x87 unit and can differ.
 %
 %   X may be a row or a column; Y has X's orientation (for a scalar or an
 %   empty X, that of the stream's earlier blocks, a column at first).  X
-%   may be complex, as in RUNSUM.  One stream is one signal: for several
+%   may be complex, as in RUNSUM, and single: Y is then single (the end
+%   returns single if the last block that held samples was single); the
+%   sums are in double, so a stream of single blocks gives RUNSUM's bits
+%   for the single signal.  One stream is one signal: for several
 %   channels, keep one state for each.  Refused arguments and the messages
 %   are those of RUNSUM, headed by "runsumstream:", and:
 %     "runsumstream: called with M arguments: use STATE = runsumstream (WIDTH) or STATE = runsumstream (WIDTH, AHEAD)"
@@ -38,6 +42,7 @@ function [y, state] = runsumstream (varargin)
 %     "runsumstream: STATE must be a state that runsumstream returned"
 %     "runsumstream: the stream has ended: start a new one with runsumstream (WIDTH, AHEAD)"
 %     "runsumstream: X must be a vector (one block of one signal), not RxC"
+%     "runsumstream: k__rsum is not a compiled plug-in on the path: add the folder that holds k__rsum.EXT (octave/ or matlab/ in the archive), not the archive's top folder"
 %
 %   Example: blocks of 64 samples.
 %     x = randn(1000, 1);

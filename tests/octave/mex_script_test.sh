@@ -35,7 +35,7 @@ for name in k__vfir k__rsum; do
   cmp -s "$src/plugins/$name.m" "$built/$name.m" || { echo "FAIL: $name.m is not the help text"; failed=1; }
 done
 
-for name in k__vfir k__rsum wrappers; do
+for name in k__vfir k__rsum wrappers runsum; do
   "$here/run_in_octave.sh" octave "$work/dist" "$here/test_$name.m" || failed=1
 done
 exit $failed
