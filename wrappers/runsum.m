@@ -197,3 +197,16 @@ function y = shifted (x, n, c, Ahead)
     y = complex (y, reshape (im, size (x)));
   end
 end
+
+%!assert (runsum ((1:6)', 3), [1 3 6 9 12 15]')
+%!assert (runsum (1:6, 3, 1), movsum (1:6, 3))
+%!assert (runsum (1:6, 4, 1), movsum (1:6, 4))
+%!assert (runsum (1:10, 6, 3), movsum (1:10, [2 3]))
+%!assert (runsum ([1 NaN 2 3 4], 2), movsum ([1 NaN 2 3 4], [1 0]))
+%!assert (runsum ([1 Inf -Inf 3 4], 2), [1 Inf NaN -Inf 7])
+%!assert (runsum ([1e308 1e308 1 2 3], 2), [1e308 Inf Inf Inf Inf])
+%!assert (runsum ([-0 2 3], 1), [-0 2 3])
+%!assert (runsum (single ([1 2 3]), 2), single ([1 3 5]))
+%!assert (runsum ([1 2; 3 4; 5 6], 2), movsum ([1 2; 3 4; 5 6], [1 0]))
+%!error <runsum: X must be double, not int8> runsum (int8 ([1 2]), 2)
+%!error <runsum: WIDTH must be a whole number from 1 to 2\^31-1, not 0> runsum ([1 2], 0)

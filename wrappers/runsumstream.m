@@ -263,3 +263,18 @@ function [sums, previous] = partSums (samples, first, received, from, last, widt
   sums(1:min (count, lo - from)) = 0;
   sums(max (1, hi - from + 2):count) = 0;
 end
+
+%!test
+%! x = [1 NaN 2 3 4 5 6];
+%! s = runsumstream (3, 1);
+%! [a, s] = runsumstream (s, x(1:2));
+%! [b, s] = runsumstream (s, []);
+%! [c, s] = runsumstream (s, x(3:end));
+%! assert ([a, b, c, runsumstream(s)], movsum (x, 3));
+%!test
+%! s = runsumstream (2);
+%! [a, t] = runsumstream (s, [1 2 3]);
+%! [b, t] = runsumstream (s, [4 5]);
+%! assert ({a, b}, {[1 3 5], [4 9]});
+%!error <runsumstream: STATE must be a state that runsumstream returned> runsumstream (rmfield (runsumstream (2), 'history'), 1)
+%!error <runsumstream: X must be a vector> runsumstream (runsumstream (2), ones (2))

@@ -139,6 +139,11 @@ for tst in "$here"/*-tst; do
   grep -Eq "/$(basename "$tst") +pass +([0-9]+)/\\1 *$" pkgtest.txt \
     || { echo "FAIL: pkg test did not pass every block of $(basename "$tst")"; failed=1; }
 done
+# And each function that carries test blocks of its own.
+for function in $(grep -l '^%!' "$src"/wrappers/*.m); do
+  grep -Eq "/$(basename "$function")[ .]+pass +([0-9]+)/\\1 *$" pkgtest.txt \
+    || { echo "FAIL: pkg test did not pass every block of $(basename "$function")"; failed=1; }
+done
 
 for plugin in k__vfir k__rsum wrappers runsum; do
   octave --path "$here" --eval "use_prefix; pkg load k__vfir_rsum; source('$here/test_$plugin.m')" \
