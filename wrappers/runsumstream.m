@@ -115,13 +115,13 @@ end
 % the first sample kept follow from the samples received).  The samples'
 % values cannot be checked.
 function ok = isState (state)
-  names = {'kind'; 'width'; 'ahead'; 'history'; 'first'; 'previous'; 'emitted'; 'row'; 'single'; 'ended'};
-  ok = isscalar (state) && isequal (sort (fieldnames (state)), sort (names));
+  names = {'kind', 'width', 'ahead', 'history', 'first', 'previous', 'emitted', 'row', 'single', 'ended'};
+  ok = isscalar (state) && numel (fieldnames (state)) == numel (names) && all (isfield (state, names));
   if ~ok
     return;
   end
   flag = @(value) islogical (value) && isscalar (value);
-  ok = ischar (state.kind) && isequal (state.kind, 'runsumstream') ...
+  ok = strcmp (state.kind, 'runsumstream') ...
        && isWhole (state.width, 1, 2^31 - 1) && isWhole (state.ahead, -2^31, 2^31 - 1) ...
        && isa (state.history, 'double') && ~issparse (state.history) ...
        && ndims (state.history) == 2 && size (state.history, 2) == 1 ...
