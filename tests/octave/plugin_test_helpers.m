@@ -35,6 +35,34 @@ function same = same_values(got, expected)
   end
 end
 
+% Whether GOT and EXPECTED are of one size, class (double or single) and
+% complexity, with the same bits: NaN payloads included if PAYLOADS, else
+% a NaN only where the other is NaN.  Prints the first difference and
+% returns 1, or returns 0.
+function failed = expect_same_bits(name, got, expected, payloads)
+  if !(isequal(size(got), size(expected)) && isfloat(got) && strcmp(class(got), class(expected)) ...
+       && iscomplex(got) == iscomplex(expected))
+    printf('FAIL %s: a %s %s, expected a %s %s\n', name, mat2str(size(got)), class(got), ...
+           mat2str(size(expected)), class(expected));
+    failed = 1;
+    return;
+  end
+  g = [real(got(:)); imag(got(:))];
+  e = [real(expected(:)); imag(expected(:))];
+  integers = struct('double', 'uint64', 'single', 'uint32');
+  same = typecast(g, integers.(class(g))) == typecast(e, integers.(class(g)));
+  if !payloads
+    same = (same & !isnan(g) & !isnan(e)) | (isnan(g) & isnan(e));
+  end
+  differ = find(!same, 1);
+  failed = !isempty(differ);
+  if failed
+    printf('FAIL %s: element %d of %d (imaginary parts after the real) is %.17g (%x), expected %.17g (%x)\n', ...
+           name, differ, numel(g), g(differ), typecast(g(differ), integers.(class(g))), ...
+           e(differ), typecast(e(differ), integers.(class(g))));
+  end
+end
+
 % Runs one row {name, expected, Out, args...}: EXPECTED is the values Out
 % must hold afterwards, bit for bit, or the message that must refuse the
 % call (Out then unchanged).  Returns the number of failures (0 or 1).
@@ -94,6 +122,18 @@ function failed = expect_error(name, call, expected)
              strcmp(message(end - numel(expected) + 1:end), expected));
   if failed
     printf('FAIL %s: message "%s", expected "%s"\n', name, message, expected);
+  end
+end
+
+% Checks that CALL (a function handle) of a function fails with MESSAGE,
+% headed by the function's name, and that the function's help quotes it as
+% DOCUMENTED (its variable parts written as words).
+function failed = expect_refusal(call, message, documented)
+  failed = expect_error('refusal', call, message);
+  caller = strtok(message, ':');
+  if isempty(strfind(evalc(['help ' caller]), documented))
+    printf('FAIL help %s does not quote "%s"\n', caller, documented);
+    failed += 1;
   end
 end
 

@@ -70,27 +70,7 @@ end
 % GOT and EXPECTED of one size, class and complexity, with the same bits
 % where not NaN, and NaN in the same places (a NaN's payload is not kept).
 function failed = expect_sums(name, got, expected)
-  parts = @(v) [real(v(:)); imag(v(:))];
-  if !(isequal(size(got), size(expected)) && strcmp(class(got), class(expected)) ...
-       && iscomplex(got) == iscomplex(expected))
-    printf('FAIL %s: a %s %s, expected a %s %s\n', name, mat2str(size(got)), class(got), ...
-           mat2str(size(expected)), class(expected));
-    failed = 1;
-    return;
-  end
-  g = parts(got);
-  e = parts(expected);
-  if isa(g, 'single')
-    bits = @(v) typecast(v, 'uint32');
-  else
-    bits = @(v) typecast(v, 'uint64');
-  end
-  differ = find(!((isnan(g) & isnan(e)) | (!isnan(g) & !isnan(e) & bits(g) == bits(e))), 1);
-  failed = !isempty(differ);
-  if failed
-    printf('FAIL %s: element %d of %d (imaginary parts after the real) is %.17g, expected %.17g\n', ...
-           name, differ, numel(g), g(differ), e(differ));
-  end
+  failed = expect_same_bits(name, got, expected, false);
 end
 
 % A random signal of N samples (a column) with, from 6 samples on, NaN,
@@ -369,13 +349,7 @@ refusals = {
   @() runsumstream(runsumstream(2), single(ones(2))), 'runsumstream: X must be a vector (one block of one signal), not 2x2', 'runsumstream: X must be a vector (one block of one signal), not RxC'
 };
 for r = 1:rows(refusals)
-  [call, message, documented] = refusals{r, :};
-  failed += expect_error(message, call, message);
-  caller = strtok(message, ':');
-  if isempty(strfind(evalc(['help ' caller]), documented))
-    printf('FAIL help %s does not quote "%s"\n', caller, documented);
-    failed += 1;
-  end
+  failed += expect_refusal(refusals{r, :});
 end
 
 % With the plug-in missing from the path (the archive's top folder holds

@@ -5,26 +5,10 @@
 % test_runsum.m.  Exits non-zero on any failure.
 plugin_test_helpers;
 
-% GOT and EXPECTED have the same size, complexity and bits (-0 and NaN
-% payloads included).
+% GOT and EXPECTED have the same size, class and complexity and the same
+% bits (-0 and NaN payloads included).
 function failed = expect_bits(name, got, expected)
-  bits = @(v) typecast([real(v(:)); imag(v(:))], 'uint64');
-  if !(isequal(size(got), size(expected)) && isa(got, 'double') ...
-       && iscomplex(got) == iscomplex(expected))
-    printf('FAIL %s: a %s %s, expected a %s %s\n', name, mat2str(size(got)), class(got), ...
-           mat2str(size(expected)), class(expected));
-    failed = 1;
-    return;
-  end
-  differ = find(bits(got) != bits(expected), 1);
-  failed = !isempty(differ);
-  if failed
-    both = [real(got(:)); imag(got(:))];
-    want = [real(expected(:)); imag(expected(:))];
-    printf('FAIL %s: element %d of %d (imaginary parts after the real) is %.17g (%016x), expected %.17g (%016x)\n', ...
-           name, differ, numel(both), both(differ), typecast(both(differ), 'uint64'), ...
-           want(differ), typecast(want(differ), 'uint64'));
-  end
+  failed = expect_same_bits(name, got, expected, true);
 end
 
 % One call of the plug-in on a row output, as its help prescribes.
@@ -210,24 +194,7 @@ refusals = {
   @() runsumstream(runsumstream(2), 1, 2), 'runsumstream: called with 3 arguments: use [Y, STATE] = runsumstream (STATE, X) or Y = runsumstream (STATE)', 'runsumstream: called with M arguments: use [Y, STATE] = runsumstream (STATE, X) or Y = runsumstream (STATE)'
 };
 for r = 1:rows(refusals)
-  [call, message, documented] = refusals{r, :};
-  got = '';
-  try
-    call();
-  catch err
-    got = err.message;
-  end
-  if !strcmp(got, message)
-    printf('FAIL refusal %d: message "%s", expected "%s"\n', r, got, message);
-    failed += 1;
-  end
-  % The help of the function refused quotes the message, its variable
-  % parts written as words.
-  caller = strtok(message, ':');
-  if isempty(strfind(evalc(['help ' caller]), documented))
-    printf('FAIL help %s does not quote "%s"\n', caller, documented);
-    failed += 1;
-  end
+  failed += expect_refusal(refusals{r, :});
 end
 % An ended stream refuses further blocks.
 [~, ended] = vfirstream(vfirstream(1));
