@@ -20,10 +20,10 @@
 %   moving energy over 256 samples of the example in HELP RUNSUM comes out
 %   negative in every one of its 9489 outputs after the burst (-7.48e-6 at
 %   the smallest, where the true energies are 1.17e-6 or more), and SQRT
-%   makes complex numbers of them.  Compute in frames, each a call of its
-%   own that restarts the recursion (the recipe in HELP RUNSUM), so that the
-%   residue and a NaN end with their frame, and clamp sums that cannot be
-%   negative at 0, MAX(OUT, 0).
+%   makes complex numbers of them.  RUNSUM bounds both: it calls K__RSUM
+%   afresh every max(2^16, 4*WIDTH) outputs, so that the residue ends with
+%   its stretch, and keeps a NaN or an infinity to the windows that hold
+%   it.  Clamp sums that cannot be negative at 0, MAX(OUT, 0).
 %
 %   OUT     Real double array; its number of rows is N (use a column),
 %           whatever its other dimensions.  Its old contents are never read.
@@ -102,8 +102,9 @@
 %   folder: Octave skips the .mexa64 file there, finds only this help file,
 %   and K__RSUM(...) stops with "invalid call to script .../k__rsum.m".
 %
-%   RUNSUM(X, WIDTH, AHEAD) returns the same sums as a new array, for a row,
-%   a column or the columns of a matrix; RUNSUMSTREAM continues one call's
-%   recursion over a signal that arrives in blocks.
+%   RUNSUM(X, WIDTH, AHEAD) returns the window sums as a new array, for a
+%   row, a column or the columns of a matrix, by calls of K__RSUM that
+%   start afresh and keep NaN and Inf to their windows (HELP RUNSUM);
+%   RUNSUMSTREAM gives RUNSUM's bits for a signal that arrives in blocks.
 %
 %   See also RUNSUM, RUNSUMSTREAM, K__VFIR, MOVSUM, CUMSUM.

@@ -49,7 +49,7 @@ grep -qxF "build_with_mex: the only option after the folder is '-v'." "$work/ref
   && [ ! -e "$work/refused" ] \
   || { cat "$work/refused.txt"; echo "FAIL: build_with_mex took an option other than -v"; failed=1; }
 
-for name in k__vfir k__rsum wrappers vfir_layer; do
+for name in k__vfir k__rsum wrappers vfir_layer runsum; do
   "$here/run_in_octave.sh" octave "$work/dist" "$here/test_$name.m" || failed=1
 done
 exit $failed

@@ -173,7 +173,7 @@ for tst in "$here"/*-tst "$src"/wrappers/*.m; do
     || { echo "FAIL: pkg test did not pass every block of $(basename "$tst")"; failed=1; }
 done
 
-for plugin in k__vfir k__rsum wrappers vfir_layer; do
+for plugin in k__vfir k__rsum wrappers vfir_layer runsum; do
   octave --path "$here" --eval "use_prefix; pkg load k__vfir_rsum; source('$here/test_$plugin.m')" \
     || { echo "FAIL: test_$plugin.m against the installed package"; failed=1; }
 done

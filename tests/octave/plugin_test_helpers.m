@@ -47,59 +47,47 @@ function out = rsum_call(x, width, ahead)
   k__rsum(out, x, width, ahead, 1);
 end
 
-% GOT and EXPECTED are floating-point arrays of the same class, size,
-% complexity and bits (-0 and NaN payloads included); otherwise the first
-% element that differs is printed.
+% GOT and EXPECTED have the same class, size, complexity and bits (-0 and
+% NaN payloads included); otherwise the first element that differs is
+% printed.
 function failed = expect_bits(name, got, expected)
-  if !(isfloat(got) && strcmp(class(got), class(expected)) ...
-       && isequal(size(got), size(expected)) && iscomplex(got) == iscomplex(expected))
-    printf('FAIL %s: a %s %s%s, expected a %s %s%s\n', name, mat2str(size(got)), ...
-           ifelse_text(iscomplex(got), 'complex '), class(got), mat2str(size(expected)), ...
-           ifelse_text(iscomplex(expected), 'complex '), class(expected));
+  failed = expect_same_bits(name, got, expected, true);
+end
+
+% Whether GOT and EXPECTED are of one size, class (double or single) and
+% complexity, with the same bits: NaN payloads included if PAYLOADS, else
+% a NaN only where the other is NaN.  Prints the first difference and
+% returns 1, or returns 0.
+function failed = expect_same_bits(name, got, expected, payloads)
+  if !(isequal(size(got), size(expected)) && isfloat(got) && strcmp(class(got), class(expected)) ...
+       && iscomplex(got) == iscomplex(expected))
+    printf('FAIL %s: a %s %s, expected a %s %s\n', name, mat2str(size(got)), class(got), ...
+           mat2str(size(expected)), class(expected));
     failed = 1;
     return;
   end
-  word = ifelse_text(isa(got, 'single'), 'uint32', 'uint64');
-  bits = @(v) typecast([real(v(:)); imag(v(:))], word);
-  differ = find(bits(got) != bits(expected), 1);
+  g = [real(got(:)); imag(got(:))];
+  e = [real(expected(:)); imag(expected(:))];
+  integers = struct('double', 'uint64', 'single', 'uint32');
+  same = typecast(g, integers.(class(g))) == typecast(e, integers.(class(g)));
+  if !payloads
+    same = (same & !isnan(g) & !isnan(e)) | (isnan(g) & isnan(e));
+  end
+  differ = find(!same, 1);
   failed = !isempty(differ);
   if failed
-    both = [real(got(:)); imag(got(:))];
-    want = [real(expected(:)); imag(expected(:))];
     printf('FAIL %s: element %d of %d (imaginary parts after the real) is %.17g (%x), expected %.17g (%x)\n', ...
-           name, differ, numel(both), both(differ), typecast(both(differ), word), ...
-           want(differ), typecast(want(differ), word));
+           name, differ, numel(g), g(differ), typecast(g(differ), integers.(class(g))), ...
+           e(differ), typecast(e(differ), integers.(class(g))));
   end
 end
 
-function text = ifelse_text(condition, yes, no)
-  if nargin < 3
-    no = '';
-  end
-  if condition
-    text = yes;
-  else
-    text = no;
-  end
-end
-
-% Each row {call, message, the message as help quotes it}: CALL must fail
-% with exactly MESSAGE, and the help of the function named at the head of
-% the message must quote it, its variable parts written as words.
+% Each row {call, message, the message as help quotes it}, as
+% expect_refusal takes them.
 function failed = check_refusals(refusals)
   failed = 0;
   for r = 1:rows(refusals)
-    [call, message, documented] = refusals{r, :};
-    got = message_of(call);
-    if !strcmp(got, message)
-      printf('FAIL refusal %d: message "%s", expected "%s"\n', r, got, message);
-      failed += 1;
-    end
-    caller = strtok(message, ':');
-    if isempty(strfind(evalc(['help ' caller]), documented))
-      printf('FAIL help %s does not quote "%s"\n', caller, documented);
-      failed += 1;
-    end
+    failed += expect_refusal(refusals{r, :});
   end
 end
 
@@ -167,6 +155,22 @@ function failed = expect_error(name, call, expected)
              strcmp(message(end - numel(expected) + 1:end), expected));
   if failed
     printf('FAIL %s: message "%s", expected "%s"\n', name, message, expected);
+  end
+end
+
+% Checks that CALL (a function handle) of a function fails with MESSAGE,
+% headed by the function's name, and that the function's help quotes it as
+% DOCUMENTED (its variable parts written as words).
+function failed = expect_refusal(call, message, documented)
+  got = message_of(call);
+  failed = !strcmp(got, message);
+  if failed
+    printf('FAIL refusal: message "%s", expected "%s"\n', got, message);
+  end
+  caller = strtok(message, ':');
+  if isempty(strfind(evalc(['help ' caller]), documented))
+    printf('FAIL help %s does not quote "%s"\n', caller, documented);
+    failed += 1;
   end
 end
 

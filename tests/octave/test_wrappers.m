@@ -1,36 +1,9 @@
-% The wrappers in the host: vfirfilter and runsum against the plug-ins,
-% against filter and movsum and against a plain loop of the running sum;
-% shapes, channels and complex data; every refusal, quoted in the help; the
-% streams against one call on random splits; the frames recipe of help
-% runsum, and what frames change for a NaN and for moving energy.
-% Exits non-zero on any failure.
+% The wrappers in the host: vfirfilter against the plug-in and against
+% filter; shapes, channels and complex data; every refusal, quoted in the
+% help; the streams against one call on random splits.  runsum's own
+% arithmetic (fresh starts, NaN and Inf, WIDTH 1, single) is tested in
+% test_runsum.m.  Exits non-zero on any failure.
 plugin_test_helpers;
-
-% The running sum as a plain loop, the plug-in's recursion written out:
-% output 1 summed from +0 in ascending order, then each output the previous
-% one plus the sample entering (where it lies in x), minus the one leaving.
-function out = rsum_loop(x, width, ahead)
-  n = numel(x);
-  out = zeros(n, 1);
-  if n == 0
-    return;
-  end
-  total = 0;
-  for j = max(1, 2 + ahead - width):min(n, 1 + ahead)
-    total = total + x(j);
-  end
-  out(1) = total;
-  for i = 2:n
-    total = out(i - 1);
-    if i + ahead >= 1 && i + ahead <= n
-      total = total + x(i + ahead);
-    end
-    if i + ahead - width >= 1 && i + ahead - width <= n
-      total = total - x(i + ahead - width);
-    end
-    out(i) = total;
-  end
-end
 
 % Causal FIR of one row by filter, moved by SHIFT as k__vfir moves it:
 % output i is sample i + SHIFT of the convolution, zeros past either end.
@@ -62,10 +35,6 @@ function y = in_blocks(stream, state, x, sel, longest)
     first = last + 1;
   end
   y = [y; stream(state)(:)];
-end
-
-function y = runsum_in_frames(recipe, x, W, A, L)
-  eval(recipe);
 end
 
 failed = 0;
@@ -145,46 +114,6 @@ end
 y = vfirfilter([1 1], 1, x);
 failed += expect_bits('vfirfilter leaves x', x, [5 5]);
 
-% runsum is k__rsum on a fresh column, the plain loop of its recursion, and
-% movsum within rounding (bit for bit on whole numbers, whose partial sums
-% are exact).
-for n = [0 1 2 5 37 300]
-  x = randn(n, 1);
-  whole = randi(1000, n, 1) - 500;
-  for width = unique([1 2 7 n + 3])
-    for ahead = unique([-2 0 1 width - 1 width + 1])
-      name = sprintf('runsum n=%d W=%d A=%d', n, width, ahead);
-      y = runsum(x, width, ahead);
-      failed += expect_bits([name ' = k__rsum'], y, rsum_call(x, width, ahead));
-      failed += expect_bits([name ' = the plain loop'], y, rsum_loop(x, width, ahead));
-      failed += expect_bits([name ', a row'], runsum(x.', width, ahead), y.');
-      % (Octave 7's movsum fails on windows longer than x, and takes
-      % [0 0] for something else than a window of one sample.)
-      if ahead >= 0 && ahead <= width - 1 && width <= n && width > 1
-        exact = movsum(whole, [width - 1 - ahead, ahead]);
-        failed += expect_bits([name ' = movsum, whole numbers'], runsum(whole, width, ahead), exact);
-        close = abs(y - movsum(x, [width - 1 - ahead, ahead])) <= 64 * eps * max(1, cumsum(abs(x)));
-        if !all(close)
-          printf('FAIL %s: not within rounding of movsum\n', name);
-          failed += 1;
-        end
-      end
-    end
-    failed += expect_bits(sprintf('runsum n=%d W=%d: Ahead 0 by default', n, width), ...
-                          runsum(x, width), runsum(x, width, 0));
-  end
-end
-x = randn(30, 3);
-z = complex(randn(30, 1), randn(30, 1));
-failed += expect_bits('runsum: channels', runsum(x, 4, 1), ...
-                      [rsum_call(x(:, 1), 4, 1), rsum_call(x(:, 2), 4, 1), rsum_call(x(:, 3), 4, 1)]);
-failed += expect_bits('runsum: complex by parts', runsum(z, 5), complex(runsum(real(z), 5), runsum(imag(z), 5)));
-failed += expect_bits('runsum: complex with Inf and NaN parts', runsum(complex([1 2 3], [Inf 0 NaN]), 2), ...
-                      complex([1 3 5], [Inf Inf NaN]));
-failed += expect_bits('runsum: the example', runsum((1:6)', 3), [1 3 6 9 12 15]');
-failed += expect_bits('runsum: the centred example', runsum(1:6, 3, 1), [3 6 9 12 15 11]);
-failed += expect_bits('runsum: empty x', runsum(zeros(1, 0), 3), zeros(1, 0));
-
 % Refusals: {call, message, the message as help quotes it}.
 refusals = {
   @() vfirfilter(1, 1), 'vfirfilter: called with too few arguments: use Y = vfirfilter (BANK, SELECT, X) or Y = vfirfilter (BANK, SELECT, X, SHIFT)', 'vfirfilter: called with too few arguments: use Y = vfirfilter (BANK, SELECT, X) or Y = vfirfilter (BANK, SELECT, X, SHIFT)'
@@ -220,11 +149,10 @@ refusals = {
   @() vfirfilter([1; 2; 3], 1, [1 2]), 'vfirfilter: BANK is a column of 3 one-tap filters and SELECT is 1 for every output: give the taps of one filter as a row, BANK.''', 'vfirfilter: BANK is a column of A one-tap filters and SELECT is 1 for every output: give the taps of one filter as a row, BANK.'''
   @() vfirfilter([1; 2; 3], 1, ones(4, 2)), 'vfirfilter: BANK is a column of 3 one-tap filters and SELECT is 1 for every output: give the taps of one filter as a row, BANK.''', 'vfirfilter: BANK is a column of A one-tap filters and SELECT is 1 for every output: give the taps of one filter as a row, BANK.'''
   @() runsum(1), 'runsum: called with too few arguments: use Y = runsum (X, WIDTH) or Y = runsum (X, WIDTH, AHEAD)', 'runsum: called with too few arguments: use Y = runsum (X, WIDTH) or Y = runsum (X, WIDTH, AHEAD)'
-  @() runsum(single([1 2]), 2), 'runsum: X must be double, not single', 'runsum: X must be double, not CLASS'
-  @() runsum(int8([1 2]), 2), 'runsum: X must be double, not int8', 'runsum: X must be double, not CLASS'
-  @() runsum('ab', 2), 'runsum: X must be double, not char', 'runsum: X must be double, not CLASS'
-  @() runsum([1 2], '2'), 'runsum: WIDTH must be double, not char', 'runsum: X must be double, not CLASS'
-  @() runsum([1 2], 2, true), 'runsum: AHEAD must be double, not logical', 'runsum: X must be double, not CLASS'
+  @() runsum(int8([1 2]), 2), 'runsum: X must be double or single, not int8', 'runsum: X must be double or single, not CLASS'
+  @() runsum('ab', 2), 'runsum: X must be double or single, not char', 'runsum: X must be double or single, not CLASS'
+  @() runsum([1 2], '2'), 'runsum: WIDTH must be double, not char', 'runsum: WIDTH must be double, not CLASS'
+  @() runsum([1 2], 2, true), 'runsum: AHEAD must be double, not logical', 'runsum: WIDTH must be double, not CLASS'
   @() runsum(sparse([1 2]), 2), 'runsum: X must be full, not sparse', 'runsum: X must be full, not sparse'
   @() runsum([1 2], 2i), 'runsum: WIDTH must be real, not complex', 'runsum: WIDTH must be real, not complex'
   @() runsum(ones(2, 2, 2), 2), 'runsum: X must be a vector or a matrix, not 3-dimensional', 'runsum: X must be a vector or a matrix, not D-dimensional'
@@ -249,7 +177,7 @@ refusals = {
   @() runsumstream(2, 1, 1), 'runsumstream: called with 3 arguments: use STATE = runsumstream (WIDTH) or STATE = runsumstream (WIDTH, AHEAD)', 'runsumstream: called with M arguments: use STATE = runsumstream (WIDTH) or STATE = runsumstream (WIDTH, AHEAD)'
   @() runsumstream(struct('kind', 'vfirstream')), 'runsumstream: STATE must be a state that runsumstream returned', 'runsumstream: STATE must be a state that runsumstream returned'
   @() runsumstream(runsumstream(2), ones(2, 2)), 'runsumstream: X must be a vector (one block of one signal), not 2x2', 'runsumstream: X must be a vector (one block of one signal), not RxC'
-  @() runsumstream(runsumstream(2), 'ab'), 'runsumstream: X must be double, not char', 'those of RUNSUM, headed by "runsumstream:"'
+  @() runsumstream(runsumstream(2), 'ab'), 'runsumstream: X must be double or single, not char', 'those of RUNSUM, headed by "runsumstream:"'
   @() runsumstream(runsumstream(2), 1, 2), 'runsumstream: called with 3 arguments: use [Y, STATE] = runsumstream (STATE, X) or Y = runsumstream (STATE)', 'runsumstream: called with M arguments: use [Y, STATE] = runsumstream (STATE, X) or Y = runsumstream (STATE)'
 };
 failed += check_refusals(refusals);
@@ -294,13 +222,6 @@ for trial = 1:3
     end
   end
 end
-% The NaN of a leaving sample: the recursion's sum is already NaN, and its
-% payload is what every later output carries.
-x = randn(100, 1);
-x(10) = NaN;
-x(30) = -NaN;
-failed += expect_bits('runsumstream: NaN payloads', ...
-                      in_blocks(@runsumstream, runsumstream(7, 2), x, [], 9), runsum(x, 7, 2));
 % Orientation: a row block gives a row, a column a column, the end the
 % stream's orientation; a scalar selector serves a whole block.
 s = vfirstream([1 10 100], 1);
@@ -330,71 +251,6 @@ s = runsumstream(3, 2);
 [b, s] = runsumstream(s, 8);
 failed += expect_bits('runsumstream: the end after a scalar block', runsumstream(s), whole(3:4));
 
-% Frames restart the recursion: the recipe of help runsum gives the window
-% sums within rounding, and a NaN reaches no further than the frame after
-% it, where one call carries it to the end and movsum keeps it to WIDTH.
-recipe = help_recipe('runsum', 'N = numel(x);');
-if isempty(strfind(recipe, 'o = runsum(x(from:to), W, A);'))
-  printf('FAIL help runsum: no frames recipe found, got "%s"\n', recipe);
-  failed += 1;
-else
-  x = randn(301, 1);
-  whole = randi(100, 301, 1);
-  for W = [1 4 10]
-    for A = [-2 0 3 W - 1 W + 2]
-      for L = [1 7 64 301 400]
-        name = sprintf('runsum in frames of %d, W %d, A %d', L, W, A);
-        failed += expect_bits([name ', whole numbers'], runsum_in_frames(recipe, whole, W, A, L), ...
-                              runsum(whole, W, A));
-        framed = runsum_in_frames(recipe, x, W, A, L);
-        if !(all(abs(framed - runsum(x, W, A)) <= 1e-12))
-          printf('FAIL %s: not the window sums\n', name);
-          failed += 1;
-        end
-      end
-    end
-  end
-  x = ones(1000, 1);
-  x(100) = NaN;
-  failed += expect_equal('a NaN in one call', nnz(isnan(runsum(x, 10))), 901);
-  failed += expect_equal('a NaN in movsum', nnz(isnan(movsum(x, [9 0]))), 10);
-  for L = [10 100 250]
-    framed = runsum_in_frames(recipe, x, 10, 0, L);
-    reach = find(isnan(framed));
-    failed += expect_equal(sprintf('a NaN in frames of %d: from its output', L), reach(1), 100);
-    if L == 100
-      failed += expect_equal('a NaN in frames of 100: to the end of the next frame', reach(end), 200);
-    end
-    if numel(reach) > L + 10 - 1 || !isequal(reach', reach(1):reach(end))
-      printf('FAIL a NaN in frames of %d reaches %d outputs\n', L, numel(reach));
-      failed += 1;
-    end
-  end
-  % Moving energy of a burst and then quiet noise, the example of help
-  % runsum: one call leaves the burst's residue, larger than the quiet sums
-  % and here negative, in every later output; in frames it stays within
-  % the frame after the burst; clamping removes the sign.
-  W = 256;
-  s = sin(2.1 * (1:10000)' .^ 2);
-  x = [1e4 * s(1:W); 1e-4 * s(W + 1:end)];
-  energy = runsum(x .^ 2, W);
-  exact = movsum(x .^ 2, [W - 1 0]);
-  quiet = 2 * W:numel(x);
-  % The numbers the help texts quote.
-  failed += expect_equal('moving energy: negative outputs from 512 on', nnz(energy(quiet) < 0), 9489);
-  failed += expect_equal('moving energy: the smallest, the true range, the residue', ...
-                         sprintf('%.3g %.3g %.2g %.3g', min(energy(quiet)), min(exact(quiet)), ...
-                                 max(exact(quiet)), energy(end) - exact(end)), ...
-                         '-7.48e-06 1.17e-06 1.4e-06 -8.65e-06');
-  framed = runsum_in_frames(recipe, x .^ 2, W, 0, 1024);
-  failed += expect_equal('moving energy in frames of 1024: the negative ones', find(framed < 0)', 512:1024);
-  after = 1025:numel(x);
-  if max(abs(framed(after) - exact(after)) ./ exact(after)) > 1e-12
-    printf('FAIL moving energy in frames of 1024: still off after the burst''s frame\n');
-    failed += 1;
-  end
-  failed += expect_equal('moving energy clamped', nnz(max(energy, 0) < 0), 0);
-end
 
 failed += check_help('vfirfilter', {'Y = VFIRFILTER(BANK, SELECT, X)', 'FILTER(B, 1, X)', 'Refused', 'Example'});
 failed += check_help('runsum', {'Y = RUNSUM(X, WIDTH)', 'MOVSUM(X, [WIDTH-1 0])', 'Moving energy', 'Example'});
