@@ -185,7 +185,10 @@ struct EachRowLoadTaps {
 // V vectors of body outputs from i, each block on one row reading the
 // row's tap once for all lanes, with two rows each lane's tap picked from
 // Bank's column, any other block loading each lane's tap; false, before
-// anything is written, on a bad selector.
+// anything is written, on a bad selector.  This and the two below are
+// static, each object's own, as the blocks of one path's source were: the
+// compiler then inlines them into their one caller (GCC keeps a function
+// that other objects might share out of line, one call per block).
 template <class Ops, int V>
 static inline bool vectorBlock(const Call& c, Index i)
 {
