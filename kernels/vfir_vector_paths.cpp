@@ -12,7 +12,6 @@
 #include "vector_blocks.hpp"
 #include "vector_ops.hpp"
 #include "vfir_blocks.hpp"
-#include "vfir_forced_path.hpp"
 #include "vfir_paths.hpp"
 
 namespace {
@@ -54,12 +53,14 @@ std::optional<VfirStatus> vfirAccumulateOnPath(VfirPath path, double* Out, std::
                                                std::int32_t A, std::int32_t K,
                                                const double* Select, std::int32_t Shift)
 {
-    return accumulateOnPath(path, Out, N, Signal, Bank, A, K, Select, Shift,
-                            [](VfirPath vector, const Call& c) -> std::optional<VfirStatus> {
-                                if (vector != vectorPath)
-                                    return std::nullopt;
-                                return accumulateWith(c, [&](Index& i, Index end) {
-                                    return vectorBody<Ops>(c, i, end);
-                                });
-                            });
+    const Call c{Out, N, Signal, Bank, A, K, Select, Shift};
+    switch (path) {
+    case VfirPath::plain:
+        return vfirAccumulatePlain(Out, N, Signal, Bank, A, K, Select, Shift);
+    case VfirPath::registers:
+        return accumulate(c, registersBlock, registersBlockSize);
+    case vectorPath:
+        return accumulateWith(c, [&](Index& i, Index end) { return vectorBody<Ops>(c, i, end); });
+    }
+    return std::nullopt;
 }

@@ -11,7 +11,6 @@
 #include "platform.hpp"
 #include "vector_bodies.hpp"
 #include "vfir_blocks.hpp"
-#include "vfir_forced_path.hpp"
 #include "vfir_paths.hpp"
 
 namespace {
@@ -53,24 +52,26 @@ std::optional<VfirStatus> vfirAccumulateOnPath(VfirPath path, double* Out, std::
                                                std::int32_t A, std::int32_t K,
                                                const double* Select, std::int32_t Shift)
 {
-    return accumulateOnPath(
-        path, Out, N, Signal, Bank, A, K, Select, Shift,
-        [](VfirPath vector, const Call& c) -> std::optional<VfirStatus> {
-            switch (vector) {
-            case VfirPath::sse2:
-                return accumulateWith(
-                    c, [&](Index& i, Index end) { return vfir_x86_64::sse2Body(c, i, end); });
-#ifdef KERNELS_TEST_BUILD
-            case VfirPath::avx2Loads:
-                return accumulate(c, vfir_x86_64::avx2LoadsBlock, 16);
-#endif
-            case VfirPath::avx2:
-                return accumulateWith(
-                    c, [&](Index& i, Index end) { return vfir_x86_64::avx2Body(c, i, end); });
-            default:
-                return std::nullopt;
-            }
+    const Call c{Out, N, Signal, Bank, A, K, Select, Shift};
+    switch (path) {
+    case VfirPath::plain:
+        return vfirAccumulatePlain(Out, N, Signal, Bank, A, K, Select, Shift);
+    case VfirPath::registers:
+        return accumulate(c, registersBlock, registersBlockSize);
+    case VfirPath::sse2:
+        return accumulateWith(c, [&](Index& i, Index end) {
+            return vfir_x86_64::sse2Body(c, i, end);
         });
+#ifdef KERNELS_TEST_BUILD
+    case VfirPath::avx2Loads:
+        return accumulate(c, vfir_x86_64::avx2LoadsBlock, 16);
+#endif
+    case VfirPath::avx2:
+        return accumulateWith(c, [&](Index& i, Index end) {
+            return vfir_x86_64::avx2Body(c, i, end);
+        });
+    }
+    return std::nullopt;
 }
 
 bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_t A)
