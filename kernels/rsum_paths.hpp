@@ -8,7 +8,8 @@
 //              for each output; every platform has it
 //   registers  the same phases with the previous output carried in a
 //              register; each output is still stored as it is formed
-//              (rsum_registers.cpp: x86-64, portable and ARM64)
+//              (rsum_registers.cpp, on every platform whose doubles
+//              round each operation to double)
 //
 // The recursion is one chain of dependent additions, so no vector path can
 // run outputs side by side without changing the order of operations.

@@ -1,6 +1,6 @@
 // The register path of rsumWindowSums and the choice of path, for every
-// platform whose doubles round each operation to double (x86-64, ARM64 and
-// portable builds; RsumPath in their paths.hpp).
+// platform whose doubles round each operation to double (RsumPath in their
+// paths.hpp).
 //
 // The same phases and the same operations as the plain recursion: Out[0]
 // summed in ascending order from +0.0, then each output the previous one

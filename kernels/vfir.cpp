@@ -47,9 +47,9 @@ bool vfirSelectorsNameRowsPlain(const double* Select, std::int32_t N, std::int32
 }
 
 // The platform's choice decides which path runs (paths.hpp in its folder):
-// where no storage is shared, the SSE2 and AVX2 paths on x86-64, the NEON
-// path on ARM64 and the register path on the portable platform; on 32-bit
-// Windows always the loop above.
+// where no storage is shared, the widest path of its table that the
+// processor runs; on a platform whose table holds the plain loop alone,
+// always the loop above.
 // The choice names only this platform's paths, which the path entry runs.
 VfirStatus vfirAccumulate(double* Out, std::int32_t N, const double* Signal, const double* Bank,
                           std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift)

@@ -1,6 +1,7 @@
 // The walk of vfirAccumulate's register and vector paths through the
-// outputs, shared by every platform that has such paths (x86_64/, aarch64/
-// and portable/); a platform adds only its blocks of outputs side by side.
+// outputs, shared by every platform that has such paths; a platform adds
+// only its blocks of outputs side by side (vector_blocks.hpp holds the
+// vector targets' blocks).
 //
 // Each output's arithmetic is that of the plain loop: its sum starts from
 // Out[i], and its terms follow in ascending signal index, each one the

@@ -22,8 +22,8 @@ VfirStatus vfirAccumulatePlain(double* Out, std::int32_t N, const double* Signal
 // vfirSelectorsNameRows one selector at a time.
 bool vfirSelectorsNameRowsPlain(const double* Select, std::int32_t N, std::int32_t A);
 
-// The same test as fast as the platform's vectors allow (x86-64: eight
-// selectors to a branch in SSE2 lanes), with the same answer for every
+// The same test as fast as the platform's vectors allow (four vectors of
+// selectors to a branch, vector_blocks.hpp), with the same answer for every
 // value, NaN included; where there are no vectors, the plain one.
 bool vfirSelectorsNameRowsFast(const double* Select, std::int32_t N, std::int32_t A);
 

@@ -1,4 +1,5 @@
-// The paths of the ARM64 platform (vfir_fast.cpp, ../../rsum_registers.cpp).
+// The paths of the ARM64 platform (../../vfir_vector_paths.cpp,
+// ../../rsum_registers.cpp).
 //
 //   plain      the per-term loop, the definition
 //   registers  four outputs side by side, each sum held in a register
@@ -13,6 +14,7 @@
 #define PATHS_HPP
 
 #include "path_entry.hpp"
+#include "rsum_register_paths.hpp"
 
 enum class VfirPath { plain, registers, neon };
 
@@ -20,10 +22,5 @@ inline constexpr VfirPathEntry vfirPaths[] = {
     {VfirPath::plain, "plain", 1, true, kernels::onAnyProcessor},
     {VfirPath::registers, "registers", 1, true, kernels::onAnyProcessor},
     {VfirPath::neon, "neon", 2, true, kernels::onAnyProcessor}};
-
-enum class RsumPath { plain, registers };
-
-inline constexpr RsumPathEntry rsumPaths[] = {{RsumPath::plain, "plain"},
-                                              {RsumPath::registers, "registers"}};
 
 #endif

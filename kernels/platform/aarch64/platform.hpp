@@ -3,7 +3,7 @@
 // the NEON path beside the portable platform's.  A scalar double operation
 // here is the portable platform's, standard C++ with contraction forbidden
 // (../portable/platform.hpp, whose rules this folder takes whole); the
-// NEON operations are in neon_ops.hpp.
+// NEON operations are in vector_ops.hpp.
 //
 // NaN bits: where an operation creates a NaN (Inf - Inf, 0 * Inf) ARM64
 // gives the positive default NaN, x86-64 a negative one; where an operand

@@ -6,16 +6,12 @@
 #define PATHS_HPP
 
 #include "path_entry.hpp"
+#include "rsum_register_paths.hpp"
 
 enum class VfirPath { plain, registers };
 
 inline constexpr VfirPathEntry vfirPaths[] = {
     {VfirPath::plain, "plain", 1, true, kernels::onAnyProcessor},
     {VfirPath::registers, "registers", 1, true, kernels::onAnyProcessor}};
-
-enum class RsumPath { plain, registers };
-
-inline constexpr RsumPathEntry rsumPaths[] = {{RsumPath::plain, "plain"},
-                                              {RsumPath::registers, "registers"}};
 
 #endif

@@ -1,9 +1,9 @@
-// Platform arithmetic of the portable builds (every host but x86-64 and
-// ARM64 with GCC or clang and the 32-bit Windows build: MSVC, ...; the ARM64
-// platform takes this arithmetic whole for its scalar code): IEEE double
-// in standard C++ alone, every operation rounded to double, giving the
-// x86-64 results bit for bit.  No intrinsics, no inline assembly, no
-// compiler-specific attributes.  Each folder under kernels/platform/ holds
+// Platform arithmetic of the portable builds (every target to which the
+// build description gives no platform of its own: MSVC, ...; a platform
+// that adds vector paths to this arithmetic takes it whole for its scalar
+// code): IEEE double in standard C++ alone, every operation rounded to
+// double, giving the x86-64 results bit for bit.  No intrinsics, no inline
+// assembly, no compiler-specific attributes.  Each folder under kernels/platform/ holds
 // one arithmetic (this one: standard C++ doubles), and each header of that
 // name holds every arithmetic difference of its builds; the build picks one
 // by its include path.  The rules for conversions, element indices and

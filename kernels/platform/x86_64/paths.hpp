@@ -22,6 +22,7 @@
 
 #include "cpu_features.hpp"
 #include "path_entry.hpp"
+#include "rsum_register_paths.hpp"
 
 // avx2Loads is compiled into the test and benchmark builds only
 // (KERNELS_TEST_BUILD), never into a deliverable.
@@ -43,10 +44,5 @@ inline constexpr VfirPathEntry vfirPaths[] = {
     {VfirPath::avx2Loads, "avx2Loads", 4, false, platform::cpuHasAvx2},
 #endif
     {VfirPath::avx2, "avx2", 4, true, platform::cpuHasAvx2}};
-
-enum class RsumPath { plain, registers };
-
-inline constexpr RsumPathEntry rsumPaths[] = {{RsumPath::plain, "plain"},
-                                              {RsumPath::registers, "registers"}};
 
 #endif
