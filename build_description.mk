@@ -64,7 +64,7 @@ x86_64_PLATFORM = x86_64-% kernels/platform/x86_64/vfir_fast.cpp kernels/platfor
 aarch64_PLATFORM = aarch64-% arm64-% kernels/vfir_vector_paths.cpp kernels/rsum_registers.cpp triple=aarch64-linux-gnu gcc=aarch64-linux-gnu-g++ clang=clang++ sysroot=/usr/aarch64-linux-gnu qemu=qemu-aarch64 packages=g++-aarch64-linux-gnu,libc6-dev-arm64-cross objdump=aarch64-linux-gnu-objdump fused=fmla|fmls|fmadd|fmsub|fnmadd|fnmsub vector=fmul[[:space:]]+v[0-9]+[.]2d nan=positive
 x87_PLATFORM = i686-w64-mingw32 i686-w64-windows-gnu kernels/platform/x87/vfir_paths.cpp kernels/platform/x87/rsum_paths.cpp
 portable_PLATFORM = kernels/platform/portable/vfir_fast.cpp kernels/rsum_registers.cpp
-ppc64le_PLATFORM = triple=powerpc64le-linux-gnu gcc=powerpc64le-linux-gnu-g++ clang=clang++ sysroot=/usr/powerpc64le-linux-gnu qemu=qemu-ppc64le packages=g++-powerpc64le-linux-gnu,libc6-dev-ppc64el-cross objdump=powerpc64le-linux-gnu-objdump fused=fn?m(add|sub)s?[.]?|x[sv]n?m(add|sub)[am]?[sdq]po?|vn?m(add|sub)fp nan=positive
+ppc64le_PLATFORM = powerpc64le-% kernels/vfir_vector_paths.cpp kernels/rsum_registers.cpp triple=powerpc64le-linux-gnu gcc=powerpc64le-linux-gnu-g++ clang=clang++ sysroot=/usr/powerpc64le-linux-gnu qemu=qemu-ppc64le packages=g++-powerpc64le-linux-gnu,libc6-dev-ppc64el-cross objdump=powerpc64le-linux-gnu-objdump fused=fn?m(add|sub)s?[.]?|x[sv]n?m(add|sub)[am]?[sdq]po?|vn?m(add|sub)fp vector=xvmuldp nan=positive
 
 # Further options, in the family of the compilers that use them:
 # <platform>_OPTIONS for each source of a platform, <target>_OPTIONS for
