@@ -89,7 +89,10 @@ ways = {
     @() rsum_calls(z, width, ahead), []
 };
 
-% The functions give their plug-in calls' bits.
+% vfirfilter gives its plug-in calls' bits; runsum starts its sums afresh
+% every max(2^16, 4*WIDTH) outputs, where the one plug-in call over the
+% whole signal carries its rounding residue on, so the two agree within
+% rounding only.
 for w = 1:rows(ways)
   [name, ours, plugin] = ways{w, 1:3};
   mine = ours();
@@ -97,8 +100,14 @@ for w = 1:rows(ways)
   if iscell(theirs)
     theirs = cell2mat(cellfun(@(c) c(:), theirs, 'UniformOutput', false));
   end
-  if !isequal(size(mine(:)), size(theirs(:))) || any(typecast([real(mine(:)); imag(mine(:))], 'uint64') ...
-                                                     != typecast([real(theirs(:)); imag(theirs(:))], 'uint64'))
+  if !isequal(size(mine(:)), size(theirs(:)))
+    printf('NOTE %s: not the plug-in calls'' size\n', name);
+  elseif strncmp(name, 'runsum', 6)
+    if max(abs(mine(:) - theirs(:))) > 1e-9
+      printf('NOTE %s: not the plug-in calls'' sums within rounding\n', name);
+    end
+  elseif any(typecast([real(mine(:)); imag(mine(:))], 'uint64') ...
+             != typecast([real(theirs(:)); imag(theirs(:))], 'uint64'))
     printf('NOTE %s: not the plug-in calls'' bits\n', name);
   end
 end
