@@ -8,7 +8,8 @@
 #             for the Octave fixture, dask and distributed for vfir_rsum.dask)
 #   all     : the above plus the i686 and x86-64 mingw-w64 cross toolchains,
 #             Wine (32-bit and 64-bit), pefile, clang sanitizer runtimes (and
-#             llvm-cov for the recorded fuzz campaigns), Google Benchmark,
+#             llvm-cov for the recorded fuzz campaigns), Google Benchmark and
+#             bottleneck and pandas (the Python benchmark's yardsticks),
 #             gnuplot with the fonts Octave draws with (for the README figure),
 #             qemu's user-mode emulators (the plug-ins on other x86-64
 #             processor models and on the cross platforms), the cross
@@ -28,7 +29,8 @@ linux_pkgs=(g++ cmake ninja-build make libgtest-dev octave octave-dev octave-par
 extra_pkgs=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64
             binutils-mingw-w64-x86-64 wine wine32 wine64 python3-pefile
             clang libclang-rt-14-dev llvm libbenchmark-dev valgrind gnuplot-nox fonts-freefont-otf
-            qemu-user clang-14 libclang-common-14-dev lld-14 llvm-14 python3-macholib)
+            qemu-user clang-14 libclang-common-14-dev lld-14 llvm-14 python3-macholib
+            python3-bottleneck python3-pandas)
 # Each cross platform's toolchain, as its line names it.
 while read -r _ packages; do
   IFS=, read -r -a cross_pkgs <<< "$packages"
