@@ -186,10 +186,10 @@ void finishBlock(double* y, const double* x, Index n, std::int32_t width, std::i
 // Restart blocks summed at once.  Four chains of two dependent additions
 // overlap most of their latency; more do not pay here: the blocks start a
 // multiple of 4 KiB apart (B = 2^16 doubles), so every chain's samples and
-// outputs fall into the same sets of the first-level cache, and with eight
-// chains their streams outnumber its ways (measured on x86-64: eight side
-// by side ran slower than one, four twice as fast, whatever the alignment
-// of y against x).
+// outputs fall into the same sets of the first-level cache, and eight
+// chains' streams outnumber its ways.  Measured on x86-64 (N = 2^22, width
+// 31): four ran 2.1 to 2.4 times as fast as one block at a time wherever y
+// lay against x; eight from 2.3 times as fast to 2.8 times as slow.
 constexpr std::size_t sideBySideBlocks = 4;
 
 // The blocks from p on whose windows are all whole, up to Chains of them,
