@@ -167,7 +167,11 @@ def test_runsum_restarts_at_fixed_blocks(n, width, ahead):
                             (131000, math.inf), (131075, -math.inf), (131080, math.inf)):
         if position < n:
             x[position] = value
-    y = vfir_rsum.runsum(x, width, ahead)
+    # x read in place between huge samples, which would change any sum
+    # that read past its ends.
+    guarded = np.full(n + 2, 1e200)
+    guarded[1:-1] = x
+    y = vfir_rsum.runsum(guarded[1:-1], width, ahead)
     assert ref.same_bits(y, ref.runsum(x, width, ahead))
 
 
