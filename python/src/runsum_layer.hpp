@@ -36,8 +36,16 @@ Index restartBlock(std::int32_t width);
 Index runsumScratch(Index n, std::int32_t width);
 
 // y[0 .. n-1] = the layer's running sums of x[0 .. n-1] (above), each block
-// by one k__rsum call on the samples its windows hold.  y must not overlap
-// x or scratch, which holds runsumScratch(n, width) doubles; n < 2^31.
+// by one k__rsum call on the samples its windows hold: the definition, and
+// the oracle of runsum.  y must not overlap x or scratch, which holds
+// runsumScratch(n, width) doubles; n < 2^31.
+void runsumOneCallPerBlock(double* y, const double* x, Index n, std::int32_t width,
+                           std::int32_t ahead, double* scratch);
+
+// The same bits, faster: blocks whose windows all lie whole in the signal
+// run their recursions side by side, several at once
+// (kernels/rsum_side_by_side.hpp), the others as above.  The same
+// arguments and guarantees.
 void runsum(double* y, const double* x, Index n, std::int32_t width, std::int32_t ahead,
             double* scratch);
 

@@ -151,6 +151,8 @@ def test_runsum_width_one_is_the_signal_bits_and_all():
 @pytest.mark.parametrize("n, width, ahead", [
     (2 * 2**16 + 100, 5, 2),          # blocks of 2^16 outputs
     (3 * 2**16 + 7, 31, 15),
+    (5 * 2**16 + 123, 31, 0),         # four whole blocks side by side, a partial last one
+    (9 * 2**16, 31, 1),               # eight side by side, the last window cut by one
     (2**16 + 40, 2, -70000),          # windows wholly before the signal for a block
     (2**16 + 40, 7, 65600),           # and wholly after it
     (300000, 20000, 9000),            # blocks of 4 * width outputs
@@ -165,7 +167,11 @@ def test_runsum_restarts_at_fixed_blocks(n, width, ahead):
                             (131000, math.inf), (131075, -math.inf), (131080, math.inf)):
         if position < n:
             x[position] = value
-    y = vfir_rsum.runsum(x, width, ahead)
+    # x read in place between huge samples, which would change any sum
+    # that read past its ends.
+    guarded = np.full(n + 2, 1e200)
+    guarded[1:-1] = x
+    y = vfir_rsum.runsum(guarded[1:-1], width, ahead)
     assert ref.same_bits(y, ref.runsum(x, width, ahead))
 
 
