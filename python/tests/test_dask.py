@@ -59,6 +59,20 @@ def test_vfirfilter_on_the_cluster(client, signal, chunks, shift):
                              vfir_rsum.vfirfilter(bank, plain, signal, shift))
 
 
+@pytest.mark.parametrize("make", [
+    lambda: (da.ones(600, chunks=256), np.ones(600)),                 # a broadcast: stride 0
+    lambda: (da.from_array(np.arange(1200.0)[::2], chunks=256), np.arange(1200.0)[::2]),
+    lambda: (da.from_array(np.arange(600.0)[::-1], chunks=256), np.arange(600.0)[::-1]),
+])
+def test_chunks_that_are_not_contiguous(client, make):
+    x, plain = make()
+    select = np.arange(600) % 2
+    for bank, sel, plain_sel, shift in (([[1.0], [2.0]], da.from_array(select, chunks=256), select, 0),
+                                        ([1.0, 2, 3], 0, 0, 1)):
+        y = client.compute(vd.vfirfilter(bank, sel, x, shift)).result()
+        assert ref.same_bits(y, vfir_rsum.vfirfilter(bank, plain_sel, plain, shift))
+    assert ref.same_bits(client.compute(vd.runsum(x, 5, 2)).result(), vfir_rsum.runsum(plain, 5, 2))
+
 def test_single_and_empty_signals(client):
     x = np.arange(50, dtype=np.float32)
     y = vd.runsum(da.from_array(x, chunks=7), 4, 2).compute()

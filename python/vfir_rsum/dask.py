@@ -18,7 +18,7 @@ from numpy.typing import ArrayLike
 
 from . import _checks as checks
 from . import _kernels
-from ._functions import assemble, filter_parts, vfirfilter as _vfirfilter
+from ._functions import assemble, channels_of, filter_parts, vfirfilter as _vfirfilter
 
 
 def _dask():
@@ -64,7 +64,9 @@ def _result_dtype(x_dtype, bank: checks.Data = None) -> np.dtype:
 def _filter_frame(bank, samples, frame_select, shift, first, last, single):
     """Outputs first .. last-1 of a frame of samples (frame positions)."""
     signal = checks.data("vfir_rsum.dask.vfirfilter", "x", samples)
-    parts = filter_parts(bank, frame_select, [p.reshape(1, -1) for p in signal.parts], shift,
+    # A chunk may be any strided view (dask's ones are a broadcast, stride 0):
+    # the kernel takes contiguous rows.
+    parts = filter_parts(bank, frame_select, [channels_of(p, -1) for p in signal.parts], shift,
                          True)
     return assemble([part[0, first:last] for part in parts], single)
 
