@@ -48,8 +48,9 @@ bool vfirSelectorsNameRowsPlain(const double* Select, std::int32_t N, std::int32
 
 // The platform's choice decides which path runs (paths.hpp in its folder):
 // where no storage is shared, the widest path of its table that the
-// processor runs; on a platform whose table holds the plain loop alone,
-// always the loop above.
+// processor runs (for a call too small to repay asking the processor, the
+// widest that needs no asking); on a platform whose table holds the plain
+// loop alone, always the loop above.
 // The choice names only this platform's paths, which the path entry runs.
 VfirStatus vfirAccumulate(double* Out, std::int32_t N, const double* Signal, const double* Bank,
                           std::int32_t A, std::int32_t K, const double* Select, std::int32_t Shift)

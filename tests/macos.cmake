@@ -90,8 +90,7 @@ execute_process(COMMAND ${MACOS_CLANGXX} --target=arm64-apple-macos11 -dumpmachi
   OUTPUT_VARIABLE mexmaca64_target OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 build_description_platform(platform ${mexmaca64_target})
 include(ExternalProject)
-if(platform IN_LIST BUILD_DESCRIPTION_CROSS_PLATFORMS AND CROSS_${platform}_QEMU AND
-   CROSS_${platform}_GXX)
+if(platform IN_LIST BUILD_DESCRIPTION_CROSS_PLATFORMS AND CROSS_${platform}_TESTED)
   set(binary_dir ${CMAKE_BINARY_DIR}/macho-host-${platform})
   ExternalProject_Add(macho_host_${platform}
     SOURCE_DIR ${TESTS_DIR}/macos

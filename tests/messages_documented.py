@@ -31,8 +31,12 @@ HOST_MESSAGES = (
 RECIPE_CALL = "k__vfir(o, x(from:to), bank, sel(from:to), S);"
 ERRORS_PAGE = "docs/errors.md"
 RECIPE_PAGE = "docs/plugins.md"
-# The pages of the guide in which a quoted message must be a real one.
-GUIDE_PAGES = ("README.md", ERRORS_PAGE, RECIPE_PAGE, "docs/functions.md", "docs/installing.md")
+
+
+def guide_pages(root):
+    """The pages of the guide in which a quoted message must be a real one:
+    the README and every page of docs/."""
+    return ["README.md"] + sorted(str(p.relative_to(root)) for p in (root / "docs").glob("*.md"))
 
 
 def string_literals(source):
@@ -113,7 +117,7 @@ def main(root):
             if f'"{message}"' not in errors:
                 failures.append(f'{ERRORS_PAGE} does not quote "{message}"')
     documents = [(ERRORS_PAGE, errors)] + [(f"help {p}", t) for p, t in helps.items()]
-    guide = [(page, prose((root / page).read_text())) for page in GUIDE_PAGES]
+    guide = [(page, prose((root / page).read_text())) for page in guide_pages(root)]
     for where, text in documents + guide:
         for quoted in HEADED.findall(text):
             if quoted not in everything:

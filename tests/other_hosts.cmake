@@ -1,7 +1,7 @@
 # Building from source for other hosts: the host's own mex command
 # (build_with_mex.m, tried in Octave), the Octave package, the portable
-# kernels natively and on ARM64 under emulation, and many signals at once
-# on the host's parallel workers.
+# kernels natively and on every cross platform of build_description.mk
+# under emulation, and many signals at once on the host's parallel workers.
 
 if(OCTAVE_CLI)
   find_program(MKOCTFILE mkoctfile)
@@ -11,7 +11,7 @@ if(OCTAVE_CLI)
     # The package, made from the sources and installed into a fresh prefix.
     add_test(NAME octave_package COMMAND ${TESTS_DIR}/octave/package_test.sh
       ${PROJECT_SOURCE_DIR})
-    # The three readers of the build description plan the same compilations.
+    # The readers of the build description plan the same compilations.
     add_test(NAME build_description_readers_agree
       COMMAND ${TESTS_DIR}/build_description/readers_agree.sh ${PROJECT_SOURCE_DIR})
     set_tests_properties(mex_script_in_octave octave_package build_description_readers_agree
@@ -77,8 +77,14 @@ foreach(platform IN LISTS BUILD_DESCRIPTION_CROSS_PLATFORMS)
   find_program(CROSS_${platform}_CLANGXX ${clang})
   find_program(CROSS_${platform}_OBJDUMP ${objdump})
   set(CROSS_${platform}_SYSROOT ${sysroot})
-  if(NOT (CROSS_${platform}_QEMU AND CROSS_${platform}_GXX AND CROSS_${platform}_CLANGXX AND
-          CROSS_${platform}_OBJDUMP AND EXISTS ${sysroot}/lib))
+  # Whether the platform's tools are all here: decided once, read also by
+  # the macOS tests for the cross platform that serves their target.
+  set(CROSS_${platform}_TESTED FALSE)
+  if(CROSS_${platform}_QEMU AND CROSS_${platform}_GXX AND CROSS_${platform}_CLANGXX AND
+     CROSS_${platform}_OBJDUMP AND EXISTS ${sysroot}/lib)
+    set(CROSS_${platform}_TESTED TRUE)
+  endif()
+  if(NOT CROSS_${platform}_TESTED)
     message(WARNING "${qemu}, ${gcc}, ${clang}, ${objdump} or ${sysroot} not found "
       "(scripts/setup.sh all installs them): nothing is tested on ${platform}")
     foreach(compiler gcc clang)
