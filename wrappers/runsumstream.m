@@ -167,25 +167,19 @@ function [y, state] = nextOutputs (state, x, atEnd)
   end
   from = state.emitted + 1;
   if width == 1
-    values = shiftedSamples (re, first, received, from, last, ahead);
+    y = blockOutputs (shiftedSamples (re, first, received, from, last, ahead), state);
     if complexStream
-      values = complex (values, shiftedSamples (im, first, received, from, last, ahead));
+      y = complex (y, blockOutputs (shiftedSamples (im, first, received, from, last, ahead), state));
     end
   else
     before = state.previous;
     [values, state.previous] = partSums (re, first, received, from, last, width, ahead, real (before));
+    y = blockOutputs (values, state);
     if complexStream
       [imagValues, imagPrevious] = partSums (im, first, received, from, last, width, ahead, imag (before));
-      values = complex (values, imagValues);
+      y = complex (y, blockOutputs (imagValues, state));
       state.previous = complex (state.previous, imagPrevious);
     end
-  end
-  if state.single
-    values = single (values);
-  end
-  y = values;
-  if state.row
-    y = y.';
   end
   state.emitted = max (state.emitted, last);
   keepFrom = min (received + 1, max (1, state.emitted + 1 + ahead - width));

@@ -219,17 +219,6 @@ function [y, state] = nextOutputs (state, x, selectors, atEnd)
   state.ended = atEnd;
 end
 
-% One part of a block's outputs, a column (also when empty: two subscripts
-% keep it one), in the stream's orientation and class.
-function part = blockOutputs (part, state)
-  if state.row
-    part = part.';
-  end
-  if state.single
-    part = single (part);
-  end
-end
-
 % Checks that "pkg test" and "test vfirstream" run (Octave only).
 %!test
 %! bank = [[1 1 1] / 3; [1 -1 0]];

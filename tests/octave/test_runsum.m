@@ -89,6 +89,14 @@ end
 % X split into blocks of 0 to LONGEST samples, fed to a stream of W and A:
 % the outputs in order, complex if a block's were.  (Octave would make a
 % complex concatenation real where its imaginary parts are all 0.)
+function text = ifelse_rows(v)
+  if isrow(v)
+    text = 'row';
+  else
+    text = 'column';
+  end
+end
+
 function y = in_blocks(x, W, A, longest)
   state = runsumstream(W, A);
   y = zeros(0, 1, class(x));
@@ -170,10 +178,7 @@ failed += expect_sums('runsum: empty complex', runsum(complex(zeros(1, 0)), 2), 
 % What the rules mean, on fixtures that show it.
 x = randn(1e6, 1);
 x(1:2) = [-0; NaN];
-if !isequal(typecast(runsum(x, 1), 'uint64'), typecast(x, 'uint64'))
-  printf('FAIL runsum(x, 1) is not x, bit for bit\n');
-  failed += 1;
-end
+failed += expect_bits('runsum(x, 1) is x, bit for bit', runsum(x, 1), x);
 x = ones(1000, 1);
 x(100) = NaN;
 y = runsum(x, 10);
@@ -237,6 +242,24 @@ end
 failed += expect_equal('an overflow: movsum gives Inf for the window that overflows', ...
                        {runsum([1e308 1e308 1 2 3], 2), movsum([1e308 1e308 1 2 3], [1 0])}, ...
                        {[1e308 Inf Inf Inf Inf], [1e308 Inf 1e308 3 5]});
+
+% A stream that has turned complex stays complex, whatever the block's
+% orientation and class: a block (or the end) whose outputs have no
+% imaginary part is still complex, as vfirstream's are.
+for shape = {@(v) v, @(v) v.'}
+  for cast = {@double, @single}
+    s = runsumstream(2, 1);
+    flags = [];
+    for block = {[1 2 3], [4 5] * 1i, [6 7]}
+      [part, s] = runsumstream(s, cast{1}(shape{1}(block{1})));
+      flags(end + 1) = iscomplex(part);
+    end
+    flags(end + 1) = iscomplex(runsumstream(s));
+    failed += expect_equal(sprintf('runsumstream stays complex (%s, %s blocks)', ...
+                                   func2str(cast{1}), ifelse_rows(shape{1}([1 2]))), ...
+                           flags, [0 1 1 1]);
+  end
+end
 
 % Streams: the blocks' outputs, in order, are one call over the whole
 % signal, bit for bit, on random splits into blocks of 0 to 1, 0 to 9 and
@@ -348,9 +371,7 @@ refusals = {
   @() runsumstream(runsumstream(2), int16(1)), 'runsumstream: X must be double or single, not int16', 'those of RUNSUM, headed by "runsumstream:"'
   @() runsumstream(runsumstream(2), single(ones(2))), 'runsumstream: X must be a vector (one block of one signal), not 2x2', 'runsumstream: X must be a vector (one block of one signal), not RxC'
 };
-for r = 1:rows(refusals)
-  failed += expect_refusal(refusals{r, :});
-end
+failed += check_refusals(refusals);
 
 % With the plug-in missing from the path (the archive's top folder holds
 % only its help text), both functions name the folder to add.  Copies of
