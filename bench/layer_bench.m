@@ -17,7 +17,9 @@
 % burst of load on the shared machine falls on all of them alike; each
 % ratio is of the fastest rounds (load only ever adds to a time), with the
 % ratio of the medians beside it.  Each function's result is checked
-% against its plug-in calls, bit for bit.
+% against its plug-in calls: bit for bit for vfirfilter, within rounding
+% for runsum (it starts afresh every max(2^16, 4*WIDTH) outputs; the one
+% call does not).
 1;
 
 function t = timed(f)
@@ -72,6 +74,8 @@ x = randn(n, 1);
 X = randn(n / 4, 4);
 Xcolumns = num2cell(X, 1);
 z = complex(randn(n, 1), randn(n, 1));
+xn = x;
+xn(1000:1000:end) = NaN;
 
 % name, the function's call, the plug-in calls, the peer (or empty)
 ways = {
@@ -87,6 +91,8 @@ ways = {
     @() rsum_calls(Xcolumns, width, ahead), []
   'runsum, complex X', @() runsum(z, width, ahead), ...
     @() rsum_calls(z, width, ahead), []
+  'runsum, a NaN every 1000', @() runsum(xn, width, ahead), ...
+    @() rsum_calls({xn}, width, ahead), []
 };
 
 % vfirfilter gives its plug-in calls' bits; runsum starts its sums afresh
@@ -103,7 +109,9 @@ for w = 1:rows(ways)
   if !isequal(size(mine(:)), size(theirs(:)))
     printf('NOTE %s: not the plug-in calls'' size\n', name);
   elseif strncmp(name, 'runsum', 6)
-    if max(abs(mine(:) - theirs(:))) > 1e-9
+    % (where the one call's sums are still finite: a NaN stays in them)
+    kept = isfinite(theirs(:));
+    if max([0; abs(mine(kept) - theirs(kept))]) > 1e-9
       printf('NOTE %s: not the plug-in calls'' sums within rounding\n', name);
     end
   elseif any(typecast([real(mine(:)); imag(mine(:))], 'uint64') ...
@@ -129,7 +137,8 @@ printf('Function layer against its plug-in calls (N = %g, K = %d; Width %d, Ahea
        n, taps, width, ahead, rounds, nproc(), strjoin(load(1:3), ' '));
 printf('  %-30s %10s %10s %10s %8s %8s %9s %8s\n', 'call', 'ours ms', 'plug-in', 'peer ms', ...
        'ratio', '(median)', 'vs peer', 'target');
-targets = [1.2 1.5 1.5 1.5 1.5 1.5];
+% With NaN or Inf samples present, 4 times the finite data's 1.5.
+targets = [1.2 1.5 1.5 1.5 1.5 1.5 6];
 for w = 1:rows(ways)
   fastest = squeeze(min(t(:, w, :), [], 1));
   middle = squeeze(median(t(:, w, :), 1));

@@ -35,16 +35,10 @@ function same = same_values(got, expected)
   end
 end
 
-% One call of each plug-in on a fresh output, as its help prescribes: a
-% row for k__vfir, a column for k__rsum.
+% One call of k__vfir on a fresh output, as its help prescribes: a row.
 function out = vfir_call(x, bank, sel, shift)
   out = zeros(1, numel(x));
   k__vfir(out, x, bank, sel, shift);
-end
-
-function out = rsum_call(x, width, ahead)
-  out = zeros(numel(x), 1);
-  k__rsum(out, x, width, ahead, 1);
 end
 
 % GOT and EXPECTED have the same class, size, complexity and bits (-0 and

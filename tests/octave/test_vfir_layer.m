@@ -410,7 +410,7 @@ sel = randi(3, 60, 1);
 other = complex(randn(15, 1), randn(15, 1));
 otherSel = randi(3, 15, 1);
 [y1, s1] = vfirstream(vfirstream(bank, 2), x(1:20), sel(1:20));
-kept = s1;
+kept = structfun(@fresh, s1, 'UniformOutput', false);  % (a copy: s1 = kept would share)
 [y2, s2] = vfirstream(s1, x(21:40), sel(21:40));
 failed += expect_equal('vfirstream: the state passed unchanged', isequal(s1, kept), true);
 [z2, t2] = vfirstream(s1, other, otherSel);
