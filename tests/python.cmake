@@ -22,9 +22,9 @@ foreach(name reference streams refusals threads memory docs dask)
 endforeach()
 # The dask tests start a cluster of two worker processes.
 set_tests_properties(python_dask PROPERTIES PROCESSORS 3)
-# The same calls through the Octave wrappers in dist/octave: those that
-# today's wrappers implement, and those of the definitions the wrappers and
-# the package share (skipped while the wrappers on the path predate them).
+# The same calls through the Octave wrappers in dist/octave, which must
+# agree: those the wrappers have given since before the package, and those
+# of the definitions the wrappers and the package share.
 if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
   foreach(group wrappers definitions)
     add_test(NAME python_octave_${group} COMMAND ${python_test_runner}
