@@ -66,8 +66,7 @@ def _filter_frame(bank, samples, frame_select, shift, first, last, single):
     signal = checks.data("vfir_rsum.dask.vfirfilter", "x", samples)
     # A chunk may be any strided view (dask's ones are a broadcast, stride 0):
     # the kernel takes contiguous rows.
-    parts = filter_parts(bank, frame_select, [channels_of(p, -1) for p in signal.parts], shift,
-                         True)
+    parts = filter_parts(bank, frame_select, [channels_of(p, -1) for p in signal.parts], shift)
     return assemble([part[0, first:last] for part in parts], single)
 
 
