@@ -331,7 +331,7 @@ PyObject* runsumContinueEntry(PyObject*, PyObject* args)
     layer::RunsumCarry carry{c[0], static_cast<layer::Index>(c[1]),
                              static_cast<layer::Index>(c[2]), static_cast<layer::Index>(c[3])};
     Py_BEGIN_ALLOW_THREADS
-    layer::runsumContinue(out.data(), samples.data(), first, samples.size(), n,
+    layer::runsumContinue(out.data(), samples.data(), first, n,
                           static_cast<std::int32_t>(width), static_cast<std::int32_t>(ahead),
                           begin, end, carry);
     Py_END_ALLOW_THREADS
