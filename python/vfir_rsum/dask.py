@@ -175,7 +175,7 @@ def runsum(x, width: int, ahead: int = 0):
     n = _signal(caller, x)
     dtype = _result_dtype(x.dtype)
     single = dtype in (np.float32, np.complex64)
-    block = max(2**16, 4 * width)
+    block = _kernels.restart_block(width)
     pieces = []
     for p0, p1 in _chunk_bounds(x.chunks[0]):
         begin = p0 if width == 1 else p0 - p0 % block
