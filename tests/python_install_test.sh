@@ -11,10 +11,8 @@ src=$1 python=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 copy=$work/checkout
-mkdir -p "$copy" "$work/home" "$work/tmp"
-(cd "$src" && git ls-files -z --cached --others --exclude-standard \
-   | while IFS= read -r -d '' f; do [ ! -e "$f" ] || printf '%s\0' "$f"; done \
-   | tar -c --null -T - -f -) | tar -x -C "$copy"
+mkdir -p "$work/home" "$work/tmp"
+"$(dirname "$0")/copy_sources.sh" "$src" "$copy"
 export HOME=$work/home TMPDIR=$work/tmp PYTHONDONTWRITEBYTECODE=1 PYTHONNOUSERSITE=1
 export PIP_NO_INDEX=1 PIP_DISABLE_PIP_VERSION_CHECK=1 PIP_NO_CACHE_DIR=1
 
