@@ -5,16 +5,16 @@
 if(NOT PLUGINS_BUILD_PYTHON)
   return()
 endif()
-execute_process(COMMAND ${PYTHON_PACKAGE_INTERPRETER} -c "import pytest, hypothesis"
+execute_process(COMMAND ${Python3_EXECUTABLE} -c "import pytest, hypothesis"
   RESULT_VARIABLE pytest_missing OUTPUT_QUIET ERROR_QUIET)
 if(pytest_missing)
-  message(WARNING "${PYTHON_PACKAGE_INTERPRETER} lacks pytest or hypothesis: the Python tests "
+  message(WARNING "${Python3_EXECUTABLE} lacks pytest or hypothesis: the Python tests "
     "are not run (scripts/setup.sh installs them)")
   return()
 endif()
 
 set(python_tests_dir ${PROJECT_SOURCE_DIR}/python/tests)
-set(python_test_runner ${TESTS_DIR}/run_pytest.sh ${PYTHON_PACKAGE_INTERPRETER}
+set(python_test_runner ${TESTS_DIR}/run_pytest.sh ${Python3_EXECUTABLE}
   ${PYTHON_PACKAGE_SITE} ${PLUGINS_DIST_DIR})
 foreach(name reference streams refusals threads memory docs dask)
   add_test(NAME python_${name} COMMAND ${python_test_runner} ${python_tests_dir}/test_${name}.py)
@@ -35,5 +35,5 @@ endif()
 # pip install --no-build-isolation ./python in a copy of the checkout, and
 # python3 -m build (a source distribution, then the wheel from it).
 add_test(NAME python_pip_install COMMAND ${TESTS_DIR}/python_install_test.sh
-  ${PROJECT_SOURCE_DIR} ${PYTHON_PACKAGE_INTERPRETER})
+  ${PROJECT_SOURCE_DIR} ${Python3_EXECUTABLE})
 set_tests_properties(python_pip_install PROPERTIES LABELS python)
