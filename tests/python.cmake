@@ -37,3 +37,7 @@ endif()
 add_test(NAME python_pip_install COMMAND ${TESTS_DIR}/python_install_test.sh
   ${PROJECT_SOURCE_DIR} ${Python3_EXECUTABLE})
 set_tests_properties(python_pip_install PROPERTIES LABELS python)
+# scripts/build_wheel.sh again after a module left the sources.
+add_test(NAME python_wheel_rebuild COMMAND ${TESTS_DIR}/python_wheel_test.sh
+  ${PROJECT_SOURCE_DIR} ${Python3_EXECUTABLE})
+set_tests_properties(python_wheel_rebuild PROPERTIES LABELS python)
