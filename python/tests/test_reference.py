@@ -158,7 +158,7 @@ def test_the_compiled_restart_block_is_the_definitions():
     (2 * 2**16 + 100, 5, 2),          # blocks of 2^16 outputs
     (3 * 2**16 + 7, 31, 15),
     (5 * 2**16 + 123, 31, 0),         # four whole blocks side by side, a partial last one
-    (9 * 2**16, 31, 1),               # eight side by side, the last window cut by one
+    (9 * 2**16, 31, 1),               # twice four side by side, then one; the last window cut by one
     (2**16 + 40, 2, -70000),          # windows wholly before the signal for a block
     (2**16 + 40, 7, 65600),           # and wholly after it
     (300000, 20000, 9000),            # blocks of 4 * width outputs
