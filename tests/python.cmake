@@ -33,11 +33,8 @@ if(OCTAVE_CLI AND PLUGINS_BUILD_OCTAVE)
   endforeach()
 endif()
 # pip install --no-build-isolation ./python in a copy of the checkout, and
-# python3 -m build (a source distribution, then the wheel from it).
+# python3 -m build (a source distribution, then the wheel from it); and
+# scripts/build_wheel.sh again after a module left the sources.
 add_test(NAME python_pip_install COMMAND ${TESTS_DIR}/python_install_test.sh
   ${PROJECT_SOURCE_DIR} ${Python3_EXECUTABLE})
 set_tests_properties(python_pip_install PROPERTIES LABELS python)
-# scripts/build_wheel.sh again after a module left the sources.
-add_test(NAME python_wheel_rebuild COMMAND ${TESTS_DIR}/python_wheel_test.sh
-  ${PROJECT_SOURCE_DIR} ${Python3_EXECUTABLE})
-set_tests_properties(python_wheel_rebuild PROPERTIES LABELS python)
