@@ -6,8 +6,9 @@ scipy.signal.lfilter (one row, and once per row for 8 random rows) and
 numpy.convolve; four threads on four signals against one thread doing them
 in turn.  Every benchmark runs REPEATS times, interleaved in a new random
 order each round, and the ratios take each one's fastest time (load only
-adds to a time).  Each result is also checked against the package's (the
-same sums within rounding; the other libraries add in other orders).
+adds to a time).  bottleneck.move_sum's and lfilter's results are also
+checked against the package's (the same sums within rounding; the other
+libraries add in other orders).
 
     PYTHONPATH=build/python/site /usr/bin/python3 bench/python_bench.py [--n 22] [--repeats 7] [--json FILE]
 """

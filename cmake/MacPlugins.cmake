@@ -60,12 +60,8 @@ if(missing)
     "with 'scripts/setup.sh all' (Debian packages clang-14, lld-14 and llvm-14), or "
     "configure with -DPLUGINS_BUILD_MACOS=OFF.")
 endif()
-# The system's interpreter, as the tests take it (a per-user one earlier on
-# PATH would then be taken by the tests too); the build's own script needs
-# nothing but the standard library.
-if(EXISTS /usr/bin/python3 AND NOT Python3_EXECUTABLE)
-  set(Python3_EXECUTABLE /usr/bin/python3)
-endif()
+# The interpreter the top-level CMakeLists.txt chose, which must be there;
+# the build's own script needs nothing but the standard library.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 execute_process(COMMAND ${MACOS_CLANGXX} -print-resource-dir
   OUTPUT_VARIABLE MACOS_CLANG_RESOURCE_DIR OUTPUT_STRIP_TRAILING_WHITESPACE

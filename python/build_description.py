@@ -49,8 +49,7 @@ def kernel_sources(description, platform):
     sources = []
     for plugin in description["PLUGINS"]:
         kernel = re.sub(r"^k__", "", plugin)
-        own = description.get(f"{plugin}_SOURCES", [])
-        own += [
+        own = description.get(f"{plugin}_SOURCES", []) + [
             source
             for source in description.get(f"{platform}_PLATFORM", [])
             if source.endswith(".cpp") and Path(source).name.startswith(kernel)

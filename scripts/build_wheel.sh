@@ -16,6 +16,14 @@ stamp=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || t
 export SOURCE_DATE_EPOCH=$stamp
 
 rm -rf "$stage/src" "$stage/vfir_rsum" "$stage/tests" "$stage/kernels" "$stage/packaging"
+# setuptools packs what its build/lib* holds, and keeps there what earlier
+# builds copied: of that, only the compiled module stays (rebuilt when a
+# source is newer than it), so that a file gone from the sources is gone
+# from the wheel.
+for lib in "$stage"/build/lib*; do
+  [ ! -d "$lib" ] || find "$lib" -mindepth 1 ! -type d ! -name '_kernels.*.so' -delete
+  [ ! -d "$lib" ] || find "$lib" -mindepth 1 -type d -empty -delete
+done
 mkdir -p "$stage/packaging" "$dist"
 # With their times (-p), so that setuptools rebuilds the module only when a
 # source is newer than it.

@@ -4,17 +4,17 @@
 # --no-build-isolation ./python" into a folder of the test's own (never the
 # system's or the user's site), and "python3 -m build --no-isolation", which
 # makes the source distribution and builds the wheel from it alone; each
-# result imported and run.
+# result imported and run; and scripts/build_wheel.sh twice on one stage,
+# the second time after a module left the sources, which must not reach the
+# second wheel although setuptools' build/lib* kept it.
 #   python_install_test.sh SOURCE_DIR PYTHON
 set -euo pipefail
 src=$1 python=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 copy=$work/checkout
-mkdir -p "$copy" "$work/home" "$work/tmp"
-(cd "$src" && git ls-files -z --cached --others --exclude-standard \
-   | while IFS= read -r -d '' f; do [ ! -e "$f" ] || printf '%s\0' "$f"; done \
-   | tar -c --null -T - -f -) | tar -x -C "$copy"
+mkdir -p "$work/home" "$work/tmp"
+"$(dirname "$0")/copy_sources.sh" "$src" "$copy"
 export HOME=$work/home TMPDIR=$work/tmp PYTHONDONTWRITEBYTECODE=1 PYTHONNOUSERSITE=1
 export PIP_NO_INDEX=1 PIP_DISABLE_PIP_VERSION_CHECK=1 PIP_NO_CACHE_DIR=1
 
@@ -42,3 +42,21 @@ grep -q '/build_description.mk$' "$work/sdist.txt" \
 mkdir "$work/wheel-site"
 "$python" -m zipfile -e "$work/built"/vfir_rsum-*.whl "$work/wheel-site"
 check "$work/wheel-site" "python3 -m build --no-isolation (the wheel built from the sdist)"
+
+wheel_files() {  # the names in the wheel build_wheel.sh makes
+  wheel=$(SOURCE_DATE_EPOCH=315532800 "$copy/scripts/build_wheel.sh" "$python" "$work/stage" \
+    "$work/dist" "$work/site" | tail -1)
+  "$python" -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' \
+    "$wheel"
+}
+echo '"""A module that leaves the sources."""' > "$copy/python/vfir_rsum/_leaving.py"
+wheel_files | grep -qx 'vfir_rsum/_leaving.py' || { echo "FAIL: the first wheel lacks _leaving.py"; exit 1; }
+rm "$copy/python/vfir_rsum/_leaving.py"
+names=$(wheel_files)
+if grep -qx 'vfir_rsum/_leaving.py' <<< "$names"; then
+  echo "FAIL: build_wheel.sh packed a module that left the sources"
+  exit 1
+fi
+grep -qx 'vfir_rsum/_functions.py' <<< "$names" || { echo "FAIL: the second wheel lacks _functions.py"; exit 1; }
+grep -Eqx 'vfir_rsum/_kernels\..*\.so' <<< "$names" || { echo "FAIL: the second wheel lacks the module"; exit 1; }
+echo "ok: scripts/build_wheel.sh again after a module left the sources"

@@ -14,18 +14,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 
-# The sources as they are in this working tree (committed or not), without
-# build trees, deliverables or anything else the checkout ignores.
 copy=$work/another/folder/for/the/second/build
-mkdir -p "$copy"
-if git -C "$src" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
-  (cd "$src" && git ls-files -z --cached --others --exclude-standard \
-     | while IFS= read -r -d '' f; do [ ! -e "$f" ] || printf '%s\0' "$f"; done \
-     | tar -c --null -T - -f -) | tar -x -C "$copy"
-else
-  tar -c -C "$src" --exclude=./build --exclude='./build-*' --exclude=./build_mex --exclude=./dist \
-    -f - . | tar -x -C "$copy"
-fi
+"$(dirname "$0")/copy_sources.sh" "$src" "$copy"
 
 # Someone else builds it, if we may change user: nobody.  Either way with a
 # home and temporary files in the test's folder.

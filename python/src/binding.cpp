@@ -331,7 +331,7 @@ PyObject* runsumContinueEntry(PyObject*, PyObject* args)
     layer::RunsumCarry carry{c[0], static_cast<layer::Index>(c[1]),
                              static_cast<layer::Index>(c[2]), static_cast<layer::Index>(c[3])};
     Py_BEGIN_ALLOW_THREADS
-    layer::runsumContinue(out.data(), samples.data(), first, samples.size(), n,
+    layer::runsumContinue(out.data(), samples.data(), first, n,
                           static_cast<std::int32_t>(width), static_cast<std::int32_t>(ahead),
                           begin, end, carry);
     Py_END_ALLOW_THREADS
@@ -342,12 +342,24 @@ PyObject* runsumContinueEntry(PyObject*, PyObject* args)
     Py_RETURN_NONE;
 }
 
+// restart_block(width): the outputs per restart block of the layer's
+// running sum, which a caller splitting the outputs must start each piece's
+// sums at.
+PyObject* restartBlockEntry(PyObject*, PyObject* args)
+{
+    long long width;
+    if (!PyArg_ParseTuple(args, "L", &width) || !widthAndAhead(width, 0))
+        return nullptr;
+    return PyLong_FromLongLong(layer::restartBlock(static_cast<std::int32_t>(width)));
+}
+
 PyMethodDef methods[] = {
     {"vfir_accumulate", vfirAccumulateEntry, METH_VARARGS, nullptr},
     {"vfir_channels", vfirChannelsEntry, METH_VARARGS, nullptr},
     {"rsum_window_sums", rsumWindowSumsEntry, METH_VARARGS, nullptr},
     {"runsum_channels", runsumChannelsEntry, METH_VARARGS, nullptr},
     {"runsum_continue", runsumContinueEntry, METH_VARARGS, nullptr},
+    {"restart_block", restartBlockEntry, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr}};
 
 PyModuleDef moduleDefinition = {

@@ -275,11 +275,9 @@ void runsum(double* y, const double* x, Index n, std::int32_t width, std::int32_
     }
 }
 
-void runsumContinue(double* y, const double* samples, Index first, Index held, Index n,
-                    std::int32_t width, std::int32_t ahead, Index begin, Index end,
-                    RunsumCarry& carry)
+void runsumContinue(double* y, const double* samples, Index first, Index n, std::int32_t width,
+                    std::int32_t ahead, Index begin, Index end, RunsumCarry& carry)
 {
-    (void)held;
     if (width == 1) {
         copyShifted(y, samples, first, n, ahead, begin, end);
         return;

@@ -57,16 +57,16 @@ struct RunsumCarry {
 };
 
 // Outputs begin .. end-1 of the layer's running sums of a signal of n
-// samples, of which samples first .. first+held-1 are at `samples`; they
-// must include every sample those outputs read, and sample begin+ahead-width
-// (the one that leaves at output begin) when it lies in the signal.  When
+// samples, of which `samples` holds those from sample first on; the caller
+// checks that it holds every sample those outputs read, and sample
+// begin+ahead-width (the one that leaves at output begin) when it lies in
+// the signal.  When
 // begin is not the first output of a block, carry holds output begin-1's
 // state; on return it holds output end-1's.  Before the signal has ended, n
 // may be the samples received so far, provided that end-1+ahead < n: those
 // outputs read no sample past it, so they are what the whole signal gives.
-void runsumContinue(double* y, const double* samples, Index first, Index held, Index n,
-                    std::int32_t width, std::int32_t ahead, Index begin, Index end,
-                    RunsumCarry& carry);
+void runsumContinue(double* y, const double* samples, Index first, Index n, std::int32_t width,
+                    std::int32_t ahead, Index begin, Index end, RunsumCarry& carry);
 
 }  // namespace layer
 

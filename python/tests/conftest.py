@@ -13,7 +13,8 @@ _skipped = []
 
 
 def pytest_configure(config):
-    config.addinivalue_line("markers", "wrappers: calls today's Octave wrappers implement")
+    config.addinivalue_line(
+        "markers", "wrappers: calls the Octave wrappers have given since before the package")
     config.addinivalue_line(
         "markers", "definitions: calls of the definitions the wrappers and the package share")
 

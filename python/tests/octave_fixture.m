@@ -2,10 +2,11 @@
 % (vfirfilter, runsum, vfirstream, runsumstream, from the folder on the
 % path) on random inputs, each case's inputs and its output (or the
 % wrapper's error message), into the MAT file named by the first argument.
-% Each case is in one of two groups: "wrappers", calls whose results the
-% wrappers have given since before the Python package, and "definitions",
-% those of the definitions the wrappers and the package share (runsum's
-% restart blocks and non-finite samples, complex banks, single data).
+% Each case is in one of two groups, which must agree alike: "wrappers",
+% calls whose results the wrappers have given since before the Python
+% package, and "definitions", those of the definitions the wrappers and the
+% package share (runsum's restart blocks and non-finite samples, complex
+% banks, single data).
 %   octave-cli octave_fixture.m FILE
 args = argv ();
 file = args{1};
@@ -149,9 +150,5 @@ count = count + 1; s = store (s, count, 'definitions', 'runsum', in, sums (in));
 in = struct ('x', x(65000:67000), 'width', 4, 'ahead', 2, 'cuts', splits (2001));
 count = count + 1; s = store (s, count, 'definitions', 'runsumstream', in, rstream (in));
 
-% Whether this runsum is the shared definition's: width 1 gives x, -0
-% included (the recursion of earlier wrappers gives +0 there).
-probe = runsum ([1; -0; 3], 1);
-s.runsum_follows_definitions = isequal (probe, [1; 0; 3]) && signbit (probe(2));
 s.count = count;
 save ('-mat7-binary', file, '-struct', 's');

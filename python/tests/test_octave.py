@@ -4,13 +4,11 @@ octave_fixture.m into this test's temporary folder, and each case's Python
 call must give the wrappers' bits (NaNs as NaN), selectors counted from 0
 here and from 1 there.
 
-Two groups (pytest -m): "wrappers", calls today's wrappers implement, which
-must agree; "definitions", calls of the definitions the wrappers and the
-package share (runsum's restart blocks and non-finite samples, width 1,
-complex banks, single data).  A definitions case is skipped, saying why,
-when the wrappers on the path refuse it or their runsum is not yet the
-shared definition's (width 1 giving x, -0 included); once they implement
-it, it must agree like the others."""
+Two groups (pytest -m), which must agree alike: "wrappers", calls the
+wrappers have given since before the package; "definitions", calls of the
+definitions the wrappers and the package share (runsum's restart blocks
+and non-finite samples, width 1, complex banks, single data).  A refusal
+by the wrappers fails the case as a disagreement does."""
 
 import functools
 import os
@@ -46,14 +44,12 @@ def fixture():
         raise RuntimeError(f"octave_fixture.m wrote no fixture:\n{run.stdout}\n{run.stderr}")
     data = loadmat(str(file), squeeze_me=False)
     shutil.rmtree(folder)
-    probe = bool(data["runsum_follows_definitions"].item())
     cases = []
     for k in range(1, int(data["count"].item()) + 1):
         prefix = f"c{k:03d}_"
         case = {name[len(prefix):]: value for name, value in data.items()
                 if name.startswith(prefix)}
         case["index"] = k
-        case["runsum_follows_definitions"] = probe
         cases.append(case)
     return cases, None
 
@@ -124,13 +120,7 @@ def python_call(case):
 
 
 def test_the_package_gives_the_wrappers_bits(case):
-    group, kind, error = text(case["group"]), text(case["kind"]), text(case["error"])
-    if group == "definitions":
-        if error:
-            pytest.skip(f"the Octave wrappers on the path refuse it: {error}")
-        if kind.startswith("runsum") and not case["runsum_follows_definitions"]:
-            pytest.skip("the Octave runsum on the path predates the shared definitions "
-                        "(runsum(x, 1) is not x)")
+    kind, error = text(case["kind"]), text(case["error"])
     assert not error, f"the Octave wrappers refused it: {error}"
     y = python_call(case)
     expected = case["y"]

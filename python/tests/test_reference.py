@@ -148,11 +148,17 @@ def test_runsum_width_one_is_the_signal_bits_and_all():
     assert np.array_equal(shifted[3:].view(np.uint64), np.zeros(2, np.uint64))
 
 
+def test_the_compiled_restart_block_is_the_definitions():
+    # vfir_rsum.dask starts each chunk's sums at the block the module gives.
+    for width in (1, 2, 16383, 16384, 16385, 2**31 - 1):
+        assert vfir_rsum._kernels.restart_block(width) == max(ref.B_MIN, 4 * width)
+
+
 @pytest.mark.parametrize("n, width, ahead", [
     (2 * 2**16 + 100, 5, 2),          # blocks of 2^16 outputs
     (3 * 2**16 + 7, 31, 15),
     (5 * 2**16 + 123, 31, 0),         # four whole blocks side by side, a partial last one
-    (9 * 2**16, 31, 1),               # eight side by side, the last window cut by one
+    (9 * 2**16, 31, 1),               # twice four side by side, then one; the last window cut by one
     (2**16 + 40, 2, -70000),          # windows wholly before the signal for a block
     (2**16 + 40, 7, 65600),           # and wholly after it
     (300000, 20000, 9000),            # blocks of 4 * width outputs

@@ -172,6 +172,7 @@ def test_the_compiled_module_checks_what_keeps_memory_safe():
         (lambda: kernels.runsum_channels(out, np.zeros(3), 1, 4, 2, 0), "x holds 3"),
         (lambda: kernels.vfir_channels(out, np.zeros(4), np.ones(1), np.ones(4), 1, 4, 1, 1, 2**31), "shift is"),
         (lambda: kernels.runsum_continue(out, np.zeros(2), 0, 10, 3, 0, 0, 4, np.zeros(4)), "do not hold the windows"),
+        (lambda: kernels.restart_block(0), "width is 0"),
     ]:
         with pytest.raises((ValueError, TypeError), match=message):
             call()

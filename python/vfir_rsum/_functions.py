@@ -13,7 +13,7 @@ from . import _kernels
 
 
 def filter_parts(bank: List[np.ndarray], selectors: np.ndarray, signal: List[np.ndarray],
-                 shift: int, shared_selectors: bool) -> List[np.ndarray]:
+                 shift: int) -> List[np.ndarray]:
     """The layer's filter on (channels, n) float64 parts: k__vfir into a
     fresh zero output per channel and part, the parts combined as a complex
     product (each part filtered on its own, then one rounded subtraction or
@@ -162,13 +162,10 @@ def vfirfilter(bank: ArrayLike, select: ArrayLike, x: ArrayLike, shift: int = 0,
 
     if select_array.ndim == 0:
         selectors = np.full(n, float(selectors))
-    if selectors.ndim == 1:
-        shared = True
-    else:
+    if selectors.ndim != 1:
         selectors = channels_of(selectors, axis)
-        shared = False
     parts = filter_parts([checks.kernel_bank(part) for part in bank_data.parts], selectors,
-                         [channels_of(part, axis) for part in signal.parts], shift, shared)
+                         [channels_of(part, axis) for part in signal.parts], shift)
     parts = [back_to_shape(part, shape, axis) for part in parts]
     return assemble(parts, signal.single or bank_data.single)
 

@@ -165,7 +165,7 @@ class VfirStream:
         # The history's outputs are formed and dropped: any row serves them.
         frame_select = np.concatenate([np.ones(before), known])
         frame = [part.reshape(1, -1) for part in samples]
-        parts = filter_parts(self._bank, frame_select, frame, self._shift, True)
+        parts = filter_parts(self._bank, frame_select, frame, self._shift)
         outputs = assemble([part[0, before:before + count] for part in parts],
                            self._blocks.single)
         # The next output is emitted; it reads from K-1-shift samples before

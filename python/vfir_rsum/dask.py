@@ -66,8 +66,7 @@ def _filter_frame(bank, samples, frame_select, shift, first, last, single):
     signal = checks.data("vfir_rsum.dask.vfirfilter", "x", samples)
     # A chunk may be any strided view (dask's ones are a broadcast, stride 0):
     # the kernel takes contiguous rows.
-    parts = filter_parts(bank, frame_select, [channels_of(p, -1) for p in signal.parts], shift,
-                         True)
+    parts = filter_parts(bank, frame_select, [channels_of(p, -1) for p in signal.parts], shift)
     return assemble([part[0, first:last] for part in parts], single)
 
 
@@ -176,7 +175,7 @@ def runsum(x, width: int, ahead: int = 0):
     n = _signal(caller, x)
     dtype = _result_dtype(x.dtype)
     single = dtype in (np.float32, np.complex64)
-    block = max(2**16, 4 * width)
+    block = _kernels.restart_block(width)
     pieces = []
     for p0, p1 in _chunk_bounds(x.chunks[0]):
         begin = p0 if width == 1 else p0 - p0 % block
